@@ -1,0 +1,113 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace app {
+
+std::string Usage() {
+    return "usage: snack-sprint [options]\n"
+           "  --headless           no window: frames run on a virtual clock (60 per second)\n"
+           "  --data-dir DIR       where preferences, saves and game.log live\n"
+           "                       (default $XDG_DATA_HOME/snack-sprint or ~/.local/share/snack-sprint)\n"
+           "  --seed N             seed of the random generator (runs repeat exactly)\n"
+           "  --frames N           stop after N frames\n"
+           "  --seconds S          stop when the game clock reaches S seconds\n"
+           "  --input FILE         scripted pointer events: [{\"t\": s, \"type\": \"down\"|\"move\"|\"up\", \"x\": px, \"y\": px}]\n"
+           "  --state-out FILE     write a JSON snapshot of the game when the run ends\n"
+           "  --screenshot FILE    write a PNG of the last frame (window runs only)\n"
+           "  --scene FILE         start with this scene file (e.g. scenes/showcase.json) instead of the start-up scene\n"
+           "  --window WxH         logical screen size in pixels (default 540x960)\n"
+           "  --help               this text\n";
+}
+
+static bool ParseInt(const char* s, long long& out) {
+    if (!s || !*s) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s, &end, 10);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
+    auto value = [&](int& i, const char* name) -> const char* {
+        if (i + 1 >= argc) {
+            *error = std::string(name) + " needs a value";
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* v = nullptr;
+        long long n = 0;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir") {
+            if (!(v = value(i, "--data-dir"))) return false;
+            if (!*v) {
+                *error = "--data-dir needs a folder";
+                return false;
+            }
+            o.dataDir = v;
+        } else if (a == "--seed") {
+            if (!(v = value(i, "--seed"))) return false;
+            if (!ParseInt(v, n) || n < 0) {
+                *error = "--seed takes a whole number 0 or more, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            o.seed = std::uint64_t(n);
+        } else if (a == "--frames") {
+            if (!(v = value(i, "--frames"))) return false;
+            if (!ParseInt(v, n) || n < 0) {
+                *error = "--frames takes a whole number 0 or more, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            if (!(v = value(i, "--seconds"))) return false;
+            char* end = nullptr;
+            errno = 0;
+            double s = std::strtod(v, &end);
+            if (errno || *end || !*v || !std::isfinite(s) || s < 0) {
+                *error = "--seconds takes a number of seconds, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            o.seconds = s;
+        } else if (a == "--input") {
+            if (!(v = value(i, "--input"))) return false;
+            o.inputFile = v;
+        } else if (a == "--state-out") {
+            if (!(v = value(i, "--state-out"))) return false;
+            o.stateOut = v;
+        } else if (a == "--screenshot") {
+            if (!(v = value(i, "--screenshot"))) return false;
+            o.screenshot = v;
+        } else if (a == "--scene") {
+            if (!(v = value(i, "--scene"))) return false;
+            o.scene = v;
+        } else if (a == "--window") {
+            if (!(v = value(i, "--window"))) return false;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384) {
+                *error = "--window takes WIDTHxHEIGHT, e.g. 540x960, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            o.width = w;
+            o.height = h;
+        } else {
+            *error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of snack-sprint.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::string dataDir;
+    std::optional<std::uint64_t> seed;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::string inputFile;
+    std::string stateOut;
+    std::string screenshot;
+    std::string scene;  // start this scene file instead of build index 0
+    int width = 540, height = 960;
+};
+
+// False with `error` for anything malformed (the caller prints the usage and exits 2).
+bool ParseOptions(int argc, char** argv, Options& out, std::string* error);
+std::string Usage();
+
+}  // namespace app

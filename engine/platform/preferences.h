@@ -1,0 +1,71 @@
+#pragma once
+// The persistent key-value store: text keys holding a 32-bit integer, a 32-bit float or a text,
+// saved as one JSON object ("prefs.json" in the data folder) with an atomic replace.
+//
+// A key holds one type at a time: a Set of another type replaces the value and its type, and a Get
+// of the wrong type returns the caller's default (as if the key were absent for that type; HasKey
+// still says true). Main thread only.
+//
+// File and --state-out form (ToJson): integers as JSON integers, floats as JSON reals (written at
+// double precision, so every finite float reads back bit for bit, -0 included), texts as strings.
+// Infinities and NaN, which JSON has no numbers for, are written as {"float": "inf" | "-inf" |
+// "nan"}.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Preferences {
+public:
+    static constexpr const char* kFileName = "prefs.json";
+
+    // The store the game uses; Load it from the data folder at start-up.
+    static Preferences& Instance();
+
+    Preferences() = default;
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    bool HasKey(std::string_view key) const;
+    int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0) const;
+    std::string GetString(std::string_view key, const std::string& defaultValue = "") const;
+
+    // Keys and texts must be valid UTF-8 (the file is JSON); anything else is refused with an error
+    // line and the store is left as it was.
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Clears the store and reads "<dir>/prefs.json"; later Saves go there. A missing file gives an
+    // empty store. A file that cannot be read or parsed is reported (error line naming the file),
+    // renamed aside (see AtomicFile::MoveAside) and the store starts empty; returns false then.
+    bool Load(const std::string& dir);
+
+    // Writes the whole store atomically when anything changed since the last Load or Save. Returns
+    // false (with an error line) when it could not; the values stay in memory for a later try.
+    bool Save();
+
+    // Every key with its value, keys sorted, in the file's form.
+    nlohmann::json ToJson() const;
+
+    const std::string& FilePath() const { return path_; }
+
+private:
+    using Value = std::variant<int32_t, float, std::string>;
+    bool Put(std::string_view key, Value value);
+    bool FromJson(const nlohmann::json& object, std::string* error);
+
+    std::map<std::string, Value, std::less<>> values_;
+    std::string path_;
+    bool dirty_ = false;
+};
+
+}  // namespace engine

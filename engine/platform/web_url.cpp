@@ -1,0 +1,25 @@
+#include "engine/platform/web_url.h"
+
+#include <cctype>
+
+namespace engine {
+namespace {
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+}  // namespace
+
+bool IsWebUrl(std::string_view url) {
+    if (url.size() > kMaxUrlBytes) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c >= 0x7f) return false;
+    std::string_view rest;
+    if (StartsWithNoCase(url, "https://")) rest = url.substr(8);
+    else if (StartsWithNoCase(url, "http://")) rest = url.substr(7);
+    else return false;
+    return !rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#';
+}
+}  // namespace engine
