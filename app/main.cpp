@@ -18,6 +18,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
+#include "engine/render/render_system.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -77,6 +78,13 @@ int main(int argc, char** argv) {
     }
     if (!world.LoadScene(startIndex)) return 1;
 
+    auto* render = world.GetSystem<engine::RenderSystem>();
+    // A window that could not be opened leaves a headless run (the renderer said why).
+    const bool realTime = render && render->HasWindow();
+    if (!opt.screenshot.empty() && !realTime) {
+        engine::Log::Error("--screenshot needs a window; this run is headless");
+    }
+
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     using clock = std::chrono::steady_clock;
@@ -86,7 +94,7 @@ int main(int argc, char** argv) {
         if (opt.frames && frames >= *opt.frames) break;
         if (opt.seconds && world.GetClock().time >= *opt.seconds - 1e-9) break;
         float dt = 1.0f / float(std::max(1, engine::Time::TargetFrameRate()));
-        if (!world.Headless()) {
+        if (realTime) {
             // Real time, paced to the target frame rate.
             auto target = last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
             std::this_thread::sleep_until(target);
@@ -98,6 +106,9 @@ int main(int argc, char** argv) {
         ++frames;
     }
 
+    if (!opt.screenshot.empty() && realTime && render->RequestScreenshot(opt.screenshot)) {
+        render->Render();  // draws the final state once more and writes it
+    }
     if (!opt.stateOut.empty() && !WriteText(opt.stateOut, engine::StateDump::Build().dump(2) + "\n")) {
         engine::Log::Error("cannot write " + opt.stateOut);
     }

@@ -1,4 +1,4 @@
-// Frame-loop and content costs of the engine foundation.
+// Frame-loop and content costs of the engine foundation (with every engine system in the world).
 #include <benchmark/benchmark.h>
 
 #include "engine/content/assets.h"
