@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     long long frames = 0;
+    bool shotRequested = false;
     while (!world.QuitRequested() && !g_stop) {
         if (opt.frames && frames >= *opt.frames) break;
         if (opt.seconds && world.GetClock().time >= *opt.seconds - 1e-9) break;
@@ -102,12 +103,18 @@ int main(int argc, char** argv) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        // The screenshot is of the last frame, drawn in full (particles and interface included).
+        bool lastFrame = (opt.frames && frames + 1 >= *opt.frames) ||
+                         (opt.seconds && world.GetClock().time + std::min(dt, world.GetClock().maximumDeltaTime) *
+                                                                     world.GetClock().timeScale >= *opt.seconds - 1e-9);
+        if (lastFrame && realTime && !opt.screenshot.empty() && !shotRequested)
+            shotRequested = render->RequestScreenshot(opt.screenshot);
         world.Step(dt);
         ++frames;
     }
 
-    if (!opt.screenshot.empty() && realTime && render->RequestScreenshot(opt.screenshot)) {
-        render->Render();  // draws the final state once more and writes it
+    if (realTime && !opt.screenshot.empty() && !shotRequested && render->RequestScreenshot(opt.screenshot)) {
+        render->Render();  // ended otherwise (window closed, signal): draw the final state once more
     }
     if (!opt.stateOut.empty() && !WriteText(opt.stateOut, engine::StateDump::Build().dump(2) + "\n")) {
         engine::Log::Error("cannot write " + opt.stateOut);

@@ -9,13 +9,16 @@
 namespace engine {
 
 std::string ReadContext::JsonPath() const {
-    if (path_.empty()) return "/";
+    // The document itself is "" so that callers can append "/field".
     std::string p;
     for (auto& s : path_) p += "/" + s;
     return p;
 }
 
-void ReadContext::Error(const std::string& message) { errors_.push_back(file_ + ": " + JsonPath() + ": " + message); }
+void ReadContext::Error(const std::string& message) {
+    std::string p = JsonPath();
+    errors_.push_back(file_ + ": " + (p.empty() ? "/" : p) + ": " + message);
+}
 
 void ReadContext::ErrorAt(const std::string& jsonPath, const std::string& message) {
     errors_.push_back(file_ + ": " + jsonPath + ": " + message);

@@ -9,6 +9,14 @@ Color Color::Lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+Bounds Bounds::Transformed(const Mat4& m) const {
+    Vec3 c = Vec3(m * Vec4(center, 1.0f));
+    Vec3 e{0, 0, 0};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) e[row] += std::fabs(m[col][row]) * extents[col];
+    return {c, e};
+}
+
 namespace Math {
 
 float DeltaAngle(float current, float target) {

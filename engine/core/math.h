@@ -21,6 +21,17 @@ struct Color {
     static Color Lerp(const Color& a, const Color& b, float t);
 };
 
+// Axis-aligned box.
+struct Bounds {
+    Vec3 center{0, 0, 0};
+    Vec3 extents{0, 0, 0};  // half size
+    Vec3 Min() const { return center - extents; }
+    Vec3 Max() const { return center + extents; }
+    // Axis-aligned box around this box transformed by `m`.
+    Bounds Transformed(const Mat4& m) const;
+    static Bounds FromMinMax(const Vec3& min, const Vec3& max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+};
+
 namespace Math {
 inline constexpr float PI = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = PI / 180.0f;

@@ -326,10 +326,11 @@ std::unique_ptr<Entity> World::Detach(Entity& e) {
     if (Transform* p = e.transform_.parent_) list = &p->children_;
     else if (e.rootScene_) list = &e.rootScene_->roots_;
     if (!list) return nullptr;
-    for (auto it = list->begin(); it != list->end(); ++it) {
+    // From the back: unloading and most destroys take the newest entities first.
+    for (auto it = list->rbegin(); it != list->rend(); ++it) {
         if (it->get() == &e) {
             auto owned = std::move(*it);
-            list->erase(it);
+            list->erase(std::next(it).base());
             e.transform_.parent_ = nullptr;
             e.rootScene_ = nullptr;
             return owned;

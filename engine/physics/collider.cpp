@@ -11,16 +11,6 @@
 
 namespace engine {
 
-namespace {
-// Bounds::Transformed lives in the render layer's library, which physics does not link.
-Bounds Around(const Bounds& b, const Mat4& m) {
-    Vec3 e{0, 0, 0};
-    for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row) e[row] += std::fabs(m[col][row]) * b.extents[col];
-    return {Vec3(m * Vec4(b.center, 1.0f)), e};
-}
-}  // namespace
-
 Collider::~Collider() {
     if (world_) world_->Unregister(*this);
 }
@@ -64,7 +54,7 @@ Bounds Collider::GetBounds() const {
     Vec3 s = glm::abs(t.LossyScale());
     Vec3 c = t.TransformPoint(d.center);
     switch (d.kind) {
-        case ShapeDesc::Kind::Box: return Around(Bounds{d.center, d.size * 0.5f}, m);
+        case ShapeDesc::Kind::Box: return Bounds{d.center, d.size * 0.5f}.Transformed(m);
         case ShapeDesc::Kind::Sphere: return Bounds{c, Vec3(d.radius * std::max({s.x, s.y, s.z}))};
         case ShapeDesc::Kind::Capsule: {
             int axis = std::clamp(d.direction, 0, 2);
@@ -79,7 +69,7 @@ Bounds Collider::GetBounds() const {
             if (!d.mesh || d.mesh->vertices.empty()) return Bounds{c, Vec3(0)};
             Vec3 lo = d.mesh->vertices[0], hi = lo;
             for (auto& v : d.mesh->vertices) lo = glm::min(lo, v), hi = glm::max(hi, v);
-            return Around(Bounds::FromMinMax(lo + d.center, hi + d.center), m);
+            return Bounds::FromMinMax(lo + d.center, hi + d.center).Transformed(m);
         }
     }
 }

@@ -9,7 +9,6 @@
 #include "engine/core/math.h"
 #include "engine/physics/mesh_data.h"
 #include "engine/physics/physic_material.h"
-#include "engine/render/mesh.h"  // Bounds
 
 namespace engine {
 

@@ -168,8 +168,11 @@ TEST_F(LifecycleTest, DestroyingParentDestroysChildrenAndTheirRefs) {
 }
 
 TEST_F(LifecycleTest, SurvivorsKeptAcrossSingleLoads) {
-    // Scenes come from content; an implicit scene serves here, and a single load replaces it.
-    test::TestWorld tw;
+    // Entities made before any load live in an implicit scene, which a single load replaces.
+    std::string dir = test::MakeTempDir("scenes");
+    test::WriteFile(dir, "build.json", R"({"type": "BuildSettings", "scenes": ["s.json"]})");
+    test::WriteFile(dir, "s.json", R"({"type": "Scene", "entities": [{"name": "Fresh"}]})");
+    test::TestWorld tw({.assetsDir = dir});
     Entity* keep = tw->CreateEntity("Keep");
     tw->DontDestroyOnLoad(keep);
     Entity* drop = tw->CreateEntity("Drop");

@@ -1,0 +1,22 @@
+#pragma once
+// The game's sounds, synthesised on first use (no sound files): "click", "pop", "coin", "whoosh",
+// "hit". Mono float samples at 44.1 kHz.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct SoundClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;  // -1..1
+    float Length() const { return float(samples.size()) / float(sampleRate); }
+};
+
+namespace SoundBank {
+// Null for an unknown name. Clips live until the program ends.
+const SoundClip* Find(const std::string& name);
+std::vector<std::string> Names();
+}  // namespace SoundBank
+
+}  // namespace engine

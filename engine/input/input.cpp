@@ -1,0 +1,188 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace engine::Input {
+
+namespace {
+constexpr int ButtonCount = 3;
+
+struct QueuedPointer {
+    int button = 0;
+    PointerEventType type = PointerEventType::Move;
+    Vec2 position{0, 0};
+    bool hasPosition = true;
+};
+
+struct Edge {
+    bool held = false, down = false, up = false;
+};
+
+struct State {
+    std::deque<QueuedPointer> pointerQueue;
+    std::deque<std::pair<std::string, bool>> keyQueue;
+    std::vector<PointerEvent> script;
+    std::size_t scriptNext = 0;
+    Edge buttons[ButtonCount];
+    std::map<std::string, Edge> keys;
+    Vec2 position{0, 0}, previous{0, 0};
+    bool present = false;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void ApplyPointerQueue(State& s) {
+    bool edged[ButtonCount] = {false, false, false};
+    // Moves are applied until a button's second edge; that edge and all after it wait a frame,
+    // so a press and release inside one frame still show one down frame and one up frame.
+    std::size_t applied = 0;
+    for (; applied < s.pointerQueue.size(); ++applied) {
+        const QueuedPointer& e = s.pointerQueue[applied];
+        int b = std::clamp(e.button, 0, ButtonCount - 1);
+        if (e.type != PointerEventType::Move) {
+            bool down = e.type == PointerEventType::Down;
+            if (edged[b]) break;
+            if (down == s.buttons[b].held) {
+                // A repeated press or a release without a press changes nothing but the position.
+            } else {
+                edged[b] = true;
+                s.buttons[b].held = down;
+                (down ? s.buttons[b].down : s.buttons[b].up) = true;
+            }
+        }
+        if (e.hasPosition) {
+            s.position = e.position;
+            s.present = true;
+        }
+    }
+    s.pointerQueue.erase(s.pointerQueue.begin(), s.pointerQueue.begin() + static_cast<std::ptrdiff_t>(applied));
+}
+
+void ApplyKeyQueue(State& s) {
+    std::map<std::string, bool> edged;
+    std::size_t applied = 0;
+    for (; applied < s.keyQueue.size(); ++applied) {
+        auto& [name, down] = s.keyQueue[applied];
+        if (edged[name]) break;
+        Edge& k = s.keys[name];
+        if (down == k.held) continue;
+        edged[name] = true;
+        k.held = down;
+        (down ? k.down : k.up) = true;
+    }
+    s.keyQueue.erase(s.keyQueue.begin(), s.keyQueue.begin() + static_cast<std::ptrdiff_t>(applied));
+}
+
+const Edge* Key(const std::string& name) {
+    auto& keys = S().keys;
+    auto it = keys.find(name);
+    return it == keys.end() ? nullptr : &it->second;
+}
+
+bool ValidButton(int b) { return b >= 0 && b < ButtonCount; }
+}  // namespace
+
+bool GetMouseButtonDown(int button) { return ValidButton(button) && S().buttons[button].down; }
+bool GetMouseButton(int button) { return ValidButton(button) && S().buttons[button].held; }
+bool GetMouseButtonUp(int button) { return ValidButton(button) && S().buttons[button].up; }
+Vec2 MousePosition() { return S().position; }
+Vec2 MouseDelta() { return S().position - S().previous; }
+bool PointerPresent() { return S().present; }
+
+bool GetKey(const std::string& name) {
+    auto* k = Key(name);
+    return k && k->held;
+}
+bool GetKeyDown(const std::string& name) {
+    auto* k = Key(name);
+    return k && k->down;
+}
+bool GetKeyUp(const std::string& name) {
+    auto* k = Key(name);
+    return k && k->up;
+}
+
+void QueuePointer(const PointerEvent& e) { S().pointerQueue.push_back({0, e.type, e.position, true}); }
+
+void QueueButton(int button, bool down, const Vec2& position) {
+    S().pointerQueue.push_back({button, down ? PointerEventType::Down : PointerEventType::Up, position, button == 0});
+}
+
+void QueueKey(const std::string& name, bool down) { S().keyQueue.emplace_back(name, down); }
+
+bool SetScript(std::vector<PointerEvent> events, std::string* error) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (!(events[i].time >= 0)) {
+            if (error) *error = "input script: event " + std::to_string(i) + ": time must be 0 or more";
+            return false;
+        }
+    }
+    std::stable_sort(events.begin(), events.end(), [](const PointerEvent& a, const PointerEvent& b) { return a.time < b.time; });
+    S().script = std::move(events);
+    S().scriptNext = 0;
+    return true;
+}
+
+bool LoadScript(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false, true);
+    auto fail = [&](const std::string& where, const std::string& what) {
+        if (error) *error = path + ": " + where + ": " + what;
+        return false;
+    };
+    if (doc.is_discarded()) return fail("/", "not valid JSON");
+    if (!doc.is_array()) return fail("/", "expected an array of events");
+    std::vector<PointerEvent> events;
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        const auto& e = doc[i];
+        std::string at = "/" + std::to_string(i);
+        if (!e.is_object()) return fail(at, "expected an object");
+        for (const char* k : {"t", "x", "y"})
+            if (!e.contains(k) || !e[k].is_number()) return fail(at + "/" + k, "expected a number");
+        if (!e.contains("type") || !e["type"].is_string()) return fail(at + "/type", "expected \"down\", \"move\" or \"up\"");
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (it.key() != "t" && it.key() != "x" && it.key() != "y" && it.key() != "type")
+                return fail(at + "/" + it.key(), "unknown member");
+        std::string type = e["type"].get<std::string>();
+        PointerEvent p;
+        if (type == "down") p.type = PointerEventType::Down;
+        else if (type == "move") p.type = PointerEventType::Move;
+        else if (type == "up") p.type = PointerEventType::Up;
+        else return fail(at + "/type", "expected \"down\", \"move\" or \"up\", got \"" + type + "\"");
+        p.time = e["t"].get<double>();
+        if (!(p.time >= 0)) return fail(at + "/t", "time must be 0 or more");
+        p.position = {e["x"].get<float>(), e["y"].get<float>()};
+        events.push_back(p);
+    }
+    return SetScript(std::move(events), error);
+}
+
+void BeginFrame(double gameTime) {
+    State& s = S();
+    s.previous = s.position;
+    bool wasPresent = s.present;
+    for (auto& b : s.buttons) b.down = b.up = false;
+    for (auto& [name, k] : s.keys) k.down = k.up = false;
+    while (s.scriptNext < s.script.size() && s.script[s.scriptNext].time <= gameTime) QueuePointer(s.script[s.scriptNext++]);
+    ApplyPointerQueue(s);
+    if (!wasPresent) s.previous = s.position;  // a pointer that just appeared has not moved
+    ApplyKeyQueue(s);
+}
+
+void Reset() { S() = State{}; }
+
+}  // namespace engine::Input

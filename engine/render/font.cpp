@@ -1,0 +1,275 @@
+#include "engine/render/font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+#include <vector>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t n = text.size(), i = 0;
+    while (i < n) {
+        unsigned char c = s[i];
+        if (c < 0x80) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        int extra = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+        if (c >= 0xF5) extra = -1;
+        if (extra < 0) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are as invalid as broken sequences.
+        static const char32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
+        if (ok && (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += extra + 1;
+    }
+    return out;
+}
+
+bool AtlasShelves::Place(int w, int h, int& x, int& y) {
+    if (w > size_ || h > size_) return false;
+    if (penX_ + w > size_) {
+        shelfY_ += shelfH_;
+        shelfH_ = 0;
+        penX_ = 0;
+    }
+    if (shelfY_ + h > size_) return false;
+    x = penX_;
+    y = shelfY_;
+    penX_ += w;
+    shelfH_ = std::max(shelfH_, h);
+    return true;
+}
+
+namespace {
+constexpr const char* LatinPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* ChinesePath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+constexpr int AtlasSize = 1024;
+constexpr int Padding = 1;
+
+struct Face {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    bool loaded = false;
+
+    bool Load(const char* path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (data.empty()) return false;
+        int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+        loaded = offset >= 0 && stbtt_InitFont(&info, data.data(), offset) != 0;
+        return loaded;
+    }
+    int GlyphIndex(char32_t cp) const { return loaded ? stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) : 0; }
+    float Scale(float px) const { return stbtt_ScaleForMappingEmToPixels(&info, px); }
+};
+
+int RasterSize(float pixelSize) { return std::clamp(static_cast<int>(std::lround(pixelSize)), 1, 256); }
+}  // namespace
+
+struct Font::Impl {
+    Face latin, chinese;
+    OverlayTexture atlas;
+    AtlasShelves shelves{AtlasSize};
+    std::uint64_t generation = 0;
+    std::unordered_map<std::uint64_t, GlyphQuad> glyphs;
+
+    Impl() {
+        if (!latin.Load(LatinPath)) Log::Error(std::string("font: cannot read ") + LatinPath + ", text is drawn as boxes");
+        if (!chinese.Load(ChinesePath))
+            Log::Error(std::string("font: cannot read ") + ChinesePath + ", Chinese text is drawn as boxes");
+        atlas.width = atlas.height = AtlasSize;
+        ClearAtlas();
+    }
+
+    void ClearAtlas() {
+        atlas.rgba.assign(std::size_t(AtlasSize) * AtlasSize * 4, 255);
+        for (std::size_t i = 3; i < atlas.rgba.size(); i += 4) atlas.rgba[i] = 0;  // white, transparent
+        shelves.Reset();
+        glyphs.clear();
+        ++atlas.version;
+        ++generation;
+    }
+
+    const Face* FaceFor(char32_t cp, int& index) const {
+        if ((index = latin.GlyphIndex(cp)) != 0) return &latin;
+        if ((index = chinese.GlyphIndex(cp)) != 0) return &chinese;
+        return nullptr;
+    }
+
+    const Face* Metrics() const { return latin.loaded ? &latin : chinese.loaded ? &chinese : nullptr; }
+
+    // Copies an alpha bitmap into the atlas; false when it is full even after starting over.
+    bool Store(const unsigned char* alpha, int w, int h, GlyphQuad& q) {
+        int x = 0, y = 0;
+        if (!shelves.Place(w + 2 * Padding, h + 2 * Padding, x, y)) {
+            ClearAtlas();
+            if (!shelves.Place(w + 2 * Padding, h + 2 * Padding, x, y)) return false;
+        }
+        x += Padding;
+        y += Padding;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) atlas.rgba[(std::size_t(y + r) * AtlasSize + (x + c)) * 4 + 3] = alpha[r * w + c];
+        q.u0 = float(x) / AtlasSize;
+        q.v0 = float(y) / AtlasSize;
+        q.u1 = float(x + w) / AtlasSize;
+        q.v1 = float(y + h) / AtlasSize;
+        ++atlas.version;
+        return true;
+    }
+
+    GlyphQuad Box(int px) {
+        GlyphQuad q{};
+        int w = std::max(2, px / 2), h = std::max(3, px * 7 / 10), t = std::max(1, px / 14);
+        std::vector<unsigned char> a(std::size_t(w) * h, 0);
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+                if (r < t || r >= h - t || c < t || c >= w - t) a[r * w + c] = 255;
+        float lead = px * 0.05f;
+        q.x0 = lead;
+        q.x1 = lead + w;
+        q.y0 = 0;
+        q.y1 = float(h);
+        q.advance = w + 2 * lead;
+        if (!Store(a.data(), w, h, q)) q.x1 = q.x0, q.y1 = q.y0;
+        return q;
+    }
+
+    GlyphQuad Make(char32_t cp, int px) {
+        int index = 0;
+        const Face* face = FaceFor(cp, index);
+        if (!face) return (cp == U' ' || cp == U'\t') ? Space(cp, px) : Box(px);
+        float scale = face->Scale(float(px));
+        int adv = 0, lsb = 0;
+        stbtt_GetGlyphHMetrics(&face->info, index, &adv, &lsb);
+        GlyphQuad q{};
+        q.advance = adv * scale;
+        int x0, y0, x1, y1;
+        stbtt_GetGlyphBitmapBox(&face->info, index, scale, scale, &x0, &y0, &x1, &y1);
+        int w = x1 - x0, h = y1 - y0;
+        q.x0 = float(x0);
+        q.x1 = float(x1);
+        q.y0 = float(-y1);
+        q.y1 = float(-y0);
+        if (w <= 0 || h <= 0) {
+            q.x1 = q.x0;
+            q.y1 = q.y0;
+            return q;
+        }
+        std::vector<unsigned char> a(std::size_t(w) * h);
+        stbtt_MakeGlyphBitmap(&face->info, a.data(), w, h, w, scale, scale, index);
+        if (!Store(a.data(), w, h, q)) q.x1 = q.x0, q.y1 = q.y0;
+        return q;
+    }
+
+    static GlyphQuad Space(char32_t cp, int px) {
+        GlyphQuad q{};
+        q.advance = px * (cp == U'\t' ? 1.2f : 0.3f);
+        return q;
+    }
+};
+
+Font& Font::Default() {
+    static Font font;
+    return font;
+}
+
+Font::Font() : impl_(new Impl) {}
+Font::~Font() { delete impl_; }
+
+bool Font::Loaded() const { return impl_->latin.loaded || impl_->chinese.loaded; }
+const OverlayTexture& Font::Atlas() const { return impl_->atlas; }
+std::uint64_t Font::Generation() const { return impl_->generation; }
+
+float Font::Ascent(float pixelSize) const {
+    const Face* f = impl_->Metrics();
+    if (!f) return pixelSize * 0.8f;
+    int a, d, g;
+    stbtt_GetFontVMetrics(&f->info, &a, &d, &g);
+    return a * f->Scale(pixelSize);
+}
+
+float Font::Descent(float pixelSize) const {
+    const Face* f = impl_->Metrics();
+    if (!f) return -pixelSize * 0.2f;
+    int a, d, g;
+    stbtt_GetFontVMetrics(&f->info, &a, &d, &g);
+    return d * f->Scale(pixelSize);
+}
+
+float Font::LineHeight(float pixelSize) const {
+    const Face* f = impl_->Metrics();
+    if (!f) return pixelSize * 1.2f;
+    int a, d, g;
+    stbtt_GetFontVMetrics(&f->info, &a, &d, &g);
+    return (a - d + g) * f->Scale(pixelSize);
+}
+
+bool Font::HasGlyph(char32_t codepoint) const {
+    int index = 0;
+    return impl_->FaceFor(codepoint, index) != nullptr;
+}
+
+float Font::Advance(char32_t codepoint, float pixelSize) {
+    // Advances scale linearly, so they come from the rasterised size and are rescaled.
+    int px = RasterSize(pixelSize);
+    return Glyph(codepoint, float(px)).advance * (pixelSize / float(px));
+}
+
+GlyphQuad Font::Glyph(char32_t codepoint, float pixelSize) {
+    int px = RasterSize(pixelSize);
+    std::uint64_t key = (std::uint64_t(codepoint) << 16) | std::uint64_t(px);
+    if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) return it->second;
+    GlyphQuad q = impl_->Make(codepoint, px);
+    impl_->glyphs[key] = q;  // after Make: a full atlas may have cleared the cache meanwhile
+    return q;
+}
+
+GlyphQuad Font::ReplacementBox(float pixelSize) {
+    // Private key outside the Unicode range, so it never collides with a real glyph.
+    int px = RasterSize(pixelSize);
+    std::uint64_t key = (std::uint64_t(0x110000) << 16) | std::uint64_t(px);
+    if (auto it = impl_->glyphs.find(key); it != impl_->glyphs.end()) return it->second;
+    GlyphQuad q = impl_->Box(px);
+    impl_->glyphs[key] = q;
+    return q;
+}
+
+float Font::MeasureLine(std::u32string_view text, float pixelSize) {
+    float w = 0;
+    for (char32_t c : text) w += Advance(c, pixelSize);
+    return w;
+}
+
+}  // namespace engine

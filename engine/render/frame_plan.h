@@ -1,0 +1,102 @@
+#pragma once
+// The CPU half of drawing one camera's view: which renderers it sees, grouped into instanced draws
+// (same mesh, sub-mesh and material), the transparent draws sorted far to near, the shadow casters
+// and the light's projection. The GL backend only replays a plan.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+class Renderer;
+class Light;
+class RenderSettings;
+
+struct SceneLighting {
+    bool sunOn = false;
+    Vec3 sunDirection{0, -1, 0};
+    Vec3 sunColor{0, 0, 0};  // colour x intensity
+    bool shadows = false;    // quality allows them and the sun casts them
+    float shadowStrength = 1;
+    Vec3 ambient{0.45f, 0.47f, 0.52f};
+    bool fog = false;
+    Vec3 fogColor{0.75f, 0.8f, 0.88f};
+    float fogStart = 30, fogEnd = 120;
+    std::shared_ptr<Material> sky;
+};
+SceneLighting ResolveLighting(const RenderSettings* settings, const std::vector<Light*>& lights);
+
+struct DrawGroup {
+    std::shared_ptr<const Mesh> mesh;
+    std::uint32_t subMesh = 0;
+    const Material* material = nullptr;  // null in shadow groups
+    bool receiveShadows = true;
+    std::uint32_t firstInstance = 0, instanceCount = 0;
+    bool mirrored = false;  // negative scale: the triangles wind the other way
+};
+
+struct FramePlan {
+    Camera* camera = nullptr;
+    Mat4 view{1}, projection{1}, viewProjection{1};
+    Vec3 cameraPosition{0, 0, 0};
+    SceneLighting lighting;
+    Mat4 lightViewProjection{1};
+
+    std::vector<Mat4> instances;  // model matrices, grouped
+    std::vector<DrawGroup> opaque;
+    std::vector<DrawGroup> transparent;  // one instance each, far to near
+    std::vector<Mat4> shadowInstances;
+    std::vector<DrawGroup> shadowCasters;
+    std::size_t visibleRenderers = 0;
+};
+
+// Whether `camera` sees a renderer with these world bounds on `layer`.
+bool CameraSees(const Camera& camera, const Frustum& frustum, const Vec3& cameraPos, int layer, const Bounds& b);
+
+class FramePlanner {
+public:
+    // Fills `out` for `camera`. Renderers are prepared (PrepareDraw) at most once per `frame`.
+    void Build(const std::vector<Renderer*>& renderers, Camera& camera, const SceneLighting& lighting,
+               long long frame, FramePlan& out);
+
+    static constexpr float ShadowDistance = 60;
+
+private:
+    struct Key {
+        std::uint64_t mesh;
+        std::uint32_t subMesh;
+        const Material* material;
+        bool receive;
+        bool mirrored;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<std::uint64_t>()(k.mesh);
+            h ^= std::hash<const void*>()(k.material) + 0x9e3779b9 + (h << 6) + (h >> 2);
+            return h ^ (k.subMesh * 31u) ^ (k.receive ? 0x5555u : 0u) ^ (k.mirrored ? 0xaaaa0000u : 0u);
+        }
+    };
+    struct Item {
+        std::uint32_t group;
+        Mat4 matrix;
+    };
+    void Pack(std::vector<Item>& items, std::vector<DrawGroup>& groups, std::vector<Mat4>& instances);
+
+    std::unordered_map<Key, std::uint32_t, KeyHash> groupIndex_;
+    std::vector<Item> items_, shadowItems_;
+    struct Transparent {
+        float distance;
+        DrawGroup group;
+        Mat4 matrix;
+    };
+    std::vector<Transparent> sortedTransparent_;
+    std::vector<std::uint32_t> counts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// The OpenGL 3.3 core backend: replays frame plans (shadow map, sky, instanced opaque groups,
+// sorted transparent draws, billboards) and the interface's overlay lists. Lives only while a
+// window with a GL context exists.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/frame_plan.h"
+#include "engine/render/overlay.h"
+
+namespace engine {
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and creates the shared buffers; false with `error` when the driver refuses.
+    bool Init(std::string* error);
+
+    std::string DriverName() const;  // "renderer, OpenGL version"
+    void BeginFrame(int drawableWidth, int drawableHeight);
+    void DrawCamera(const FramePlan& plan, bool withBillboards);
+    void DrawOverlay(const std::vector<const OverlayDrawList*>& lists, int logicalWidth, int logicalHeight);
+    // Waits for the GPU (benchmarks separate CPU from GPU time with it).
+    void Finish();
+    // The drawn frame, top row first.
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    // The value a uniform of the program for `shader` holds now (what the last draw uploaded).
+    bool ReadUniform(ShaderType shader, const std::string& name, Vec4& out);
+
+    struct Stats {
+        int drawCalls = 0, shadowDrawCalls = 0, instances = 0;
+    };
+    const Stats& FrameStats() const { return stats_; }
+
+private:
+    struct Program {
+        unsigned id = 0;
+        std::unordered_map<std::string, int> locations;
+        int Loc(const std::string& name);
+    };
+    struct GpuMesh {
+        std::weak_ptr<const Mesh> mesh;
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        std::uint64_t version = 0;
+        std::size_t vertexBytes = 0, indexBytes = 0;
+    };
+    struct GpuTexture {
+        unsigned id = 0;
+        std::uint64_t version = 0;
+        int width = 0, height = 0;
+    };
+
+    bool Build(Program& p, const std::string& vs, const std::string& fs, std::string* error);
+    Program& ProgramFor(ShaderType shader);
+    GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
+    unsigned TextureFor(const OverlayTexture* image, bool repeat);
+    void BindInstances(GpuMesh& gm, std::uint32_t firstInstance);
+    void DrawGroups(const FramePlan& plan, const std::vector<DrawGroup>& groups);
+    void DrawShadowMap(const FramePlan& plan);
+    void DrawSky(const FramePlan& plan);
+    void DrawBillboards(const FramePlan& plan);
+    void SetFrameUniforms(Program& p, const FramePlan& plan);
+    void PurgeMeshes();
+
+    Program unlit_, lit_, scroll_, sky_, shadow_, overlay_;
+    unsigned instanceVbo_ = 0;
+    unsigned shadowFbo_ = 0, shadowMap_ = 0;
+    unsigned emptyVao_ = 0;
+    unsigned overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    std::unordered_map<const OverlayTexture*, GpuTexture> textures_, overlayTextures_;
+    std::shared_ptr<OverlayTexture> white_;
+    std::shared_ptr<Mesh> billboardMesh_;
+    std::vector<UniformValue> uniforms_;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    long long frames_ = 0;
+    bool ready_ = false;
+    Stats stats_;
+
+    static constexpr int ShadowMapSize = 2048;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// A mesh deformed by blend shapes and bones. Bones are entities (animation poses them through
+// their local rotations); the mesh's bind poses map mesh space into each bone's rest space.
+// Blend-shape weights run 0..400 (100 = the authored shape, beyond it the offsets extrapolate).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class SkinnedMeshRenderer : public Renderer {
+public:
+    static constexpr float MaxBlendShapeWeight = 400;
+
+    void Reflect(Fields& f) override;  // "bones", "blendShapeWeights" and the renderer's
+
+    void SetSharedMesh(std::shared_ptr<const Mesh> mesh);
+    const std::shared_ptr<const Mesh>& SharedMesh() const { return mesh_; }
+    void SetBones(std::vector<Ref<Entity>> bones) { bones_ = std::move(bones); }
+    const std::vector<Ref<Entity>>& Bones() const { return bones_; }
+    Entity* FindBone(const std::string& name) const;
+
+    int BlendShapeCount() const { return mesh_ ? static_cast<int>(mesh_->blendShapes.size()) : 0; }
+    // Out-of-range indices read 0 and are ignored when set; weights are clamped to 0..400.
+    float GetBlendShapeWeight(int index) const;
+    void SetBlendShapeWeight(int index, float weight);
+
+    // Deforms the mesh into world space (blend shapes, then bones) and returns it.
+    const Mesh& BakeMesh();
+    std::shared_ptr<const Mesh> DrawMesh() const override;
+    void PrepareDraw() override { BakeMesh(); }
+    Mat4 DrawMatrix() const override { return Mat4(1.0f); }
+    Bounds WorldBounds() const override;
+
+private:
+    std::shared_ptr<const Mesh> mesh_;
+    std::vector<Ref<Entity>> bones_;
+    std::vector<float> weights_;
+    std::shared_ptr<Mesh> baked_;
+    mutable long long bakedFrame_ = -1;
+    std::vector<Vec3> shaped_;
+    std::vector<Mat4> skin_;
+};
+
+// Positions of `mesh` with its blend shapes applied at `weights` (the deformation alone).
+void ApplyBlendShapes(const Mesh& mesh, const std::vector<float>& weights, std::vector<Vec3>& out);
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+// One character per frame: D down this frame, H held, U up this frame, . nothing.
+std::string Trace(test::TestWorld& tw, int frames) {
+    std::string s;
+    for (int i = 0; i < frames; ++i) {
+        tw.Frames(1);
+        char c = '.';
+        if (Input::GetMouseButtonDown()) c = Input::GetMouseButtonUp() ? '!' : 'D';
+        else if (Input::GetMouseButtonUp()) c = 'U';
+        else if (Input::GetMouseButton()) c = 'H';
+        s += c;
+    }
+    return s;
+}
+}  // namespace
+
+TEST(Input, ScriptedEdgesShowOneFrameEachEvenWithinOneFrame) {
+    struct Case {
+        const char* name;
+        std::vector<PointerEvent> script;
+        std::string trace;
+    };
+    using T = PointerEventType;
+    // Frames step 1/60 s; the input phase of frame k sees game time k / 60.
+    const Case cases[] = {
+        {"tap held three frames", {{0.0, T::Down, {10, 10}}, {0.06, T::Up, {10, 10}}}, "DHHU.."},
+        {"down and up in one frame", {{0.0, T::Down, {10, 10}}, {0.001, T::Up, {10, 10}}}, "DU...."},
+        {"two taps in one frame", {{0.02, T::Down, {1, 1}}, {0.021, T::Up, {1, 1}}, {0.022, T::Down, {1, 1}}, {0.023, T::Up, {1, 1}}},
+         ".DUDU."},
+        {"release without press", {{0.0, T::Up, {5, 5}}}, "......"},
+        {"unsorted script", {{0.06, T::Up, {0, 0}}, {0.0, T::Down, {0, 0}}}, "DHHU.."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld tw;
+        std::string error;
+        ASSERT_TRUE(Input::SetScript(c.script, &error)) << error;
+        EXPECT_EQ(Trace(tw, 6), c.trace);
+    }
+}
+
+TEST(Input, PositionAndDeltaFollowTheScript) {
+    test::TestWorld tw;
+    EXPECT_FALSE(Input::PointerPresent());
+    tw.Frames(1);
+    EXPECT_FALSE(Input::PointerPresent());  // headless without input: no pointer
+    EXPECT_FALSE(Input::GetMouseButton());
+    using T = PointerEventType;
+    std::string error;
+    ASSERT_TRUE(Input::SetScript({{0.02, T::Down, {100, 200}}, {0.04, T::Move, {130, 190}}}, &error));
+    tw.Frames(1);
+    EXPECT_TRUE(Input::PointerPresent());
+    EXPECT_EQ(Input::MousePosition(), Vec2(100, 200));
+    EXPECT_EQ(Input::MouseDelta(), Vec2(0, 0));  // a pointer that just appeared has not moved
+    tw.Frames(1);
+    EXPECT_EQ(Input::MousePosition(), Vec2(130, 190));
+    EXPECT_EQ(Input::MouseDelta(), Vec2(30, -10));
+    EXPECT_TRUE(Input::GetMouseButton());
+    tw.Frames(1);
+    EXPECT_EQ(Input::MouseDelta(), Vec2(0, 0));
+}
+
+TEST(Input, KeysQueueTheirEdgesLikeThePointer) {
+    test::TestWorld tw;
+    Input::QueueKey("Space", true);
+    Input::QueueKey("Space", false);
+    tw.Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown("Space"));
+    EXPECT_TRUE(Input::GetKey("Space"));
+    EXPECT_FALSE(Input::GetKeyDown("F11"));
+    tw.Frames(1);
+    EXPECT_TRUE(Input::GetKeyUp("Space"));
+    EXPECT_FALSE(Input::GetKey("Space"));
+    tw.Frames(1);
+    EXPECT_FALSE(Input::GetKeyUp("Space"));
+}
+
+TEST(Input, BadScriptsAreRejectedWithTheirPlace) {
+    struct Case {
+        const char* text;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"{", "not valid JSON"},
+        {R"({"t": 0})", "expected an array"},
+        {R"([{"t": 0, "type": "down", "x": 1}])", "/0/y: expected a number"},
+        {R"([{"t": 0, "type": "tap", "x": 1, "y": 2}])", "/0/type"},
+        {R"([{"t": -1, "type": "up", "x": 1, "y": 2}])", "/0/t"},
+        {R"([{"t": 0, "type": "up", "x": 1, "y": 2, "button": 2}])", "/0/button: unknown member"},
+        {R"([1])", "/0: expected an object"},
+    };
+    std::string dir = test::MakeTempDir("input");
+    test::TestWorld tw;
+    std::string error;
+    ASSERT_TRUE(Input::SetScript({{0, PointerEventType::Down, {1, 1}}}, &error));
+    for (const auto& c : cases) {
+        test::WriteFile(dir, "script.json", c.text);
+        EXPECT_FALSE(Input::LoadScript(dir + "/script.json", &error)) << c.text;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+    }
+    EXPECT_FALSE(Input::LoadScript(dir + "/missing.json", &error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos);
+    // The script that was set before the bad ones still plays.
+    tw.Frames(1);
+    EXPECT_TRUE(Input::GetMouseButtonDown());
+
+    test::WriteFile(dir, "ok.json", "// taps\n[{\"t\": 0, \"type\": \"down\", \"x\": 270, \"y\": 480}]");
+    EXPECT_TRUE(Input::LoadScript(dir + "/ok.json", &error)) << error;
+}

@@ -1,0 +1,191 @@
+// Drawing through a real window and GL context. Skips itself without a display; ./test runs it
+// under Xvfb with Mesa's software renderer.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/content/boot.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "support/test_world.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+using namespace engine;
+
+namespace {
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+struct WindowWorld {
+    std::unique_ptr<World> world;
+    RenderSystem* rs = nullptr;
+    WindowWorld() {
+        WorldOptions o;
+        o.headless = false;
+        world = std::make_unique<World>(o);
+        std::string error;
+        EXPECT_TRUE(BootContent(*world, &error)) << error;
+        rs = world->GetSystem<RenderSystem>();
+    }
+};
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    const std::uint8_t* At(int x, int y) const { return &px[static_cast<std::size_t>((y * w + x) * 4)]; }
+};
+
+Image ReadPng(const std::string& path) {
+    Image img;
+    int n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &img.w, &img.h, &n, 4);
+    if (data) {
+        img.px.assign(data, data + static_cast<std::size_t>(img.w) * img.h * 4);
+        stbi_image_free(data);
+    }
+    return img;
+}
+}  // namespace
+
+TEST(RenderWindow, ShowcaseScreenshotShowsSkyGroundAndPrimitives) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    WindowWorld ww;
+    if (!ww.rs->HasWindow()) GTEST_SKIP() << "no GL 3.3 context here";
+    auto list = ww.world->BuildList();
+    list.push_back("scenes/showcase.json");
+    ww.world->SetBuildList(list);
+    ASSERT_TRUE(ww.world->LoadScene(static_cast<int>(list.size()) - 1));
+    ww.world->StepFrames(3);
+    std::string path = test::MakeTempDir("shot") + "/shot.png";
+    ASSERT_TRUE(ww.rs->RequestScreenshot(path));
+    ww.world->StepFrames(1);
+    EXPECT_FALSE(ww.rs->ScreenshotPending());
+    Image img = ReadPng(path);
+    ASSERT_EQ(img.w, 540);
+    ASSERT_EQ(img.h, 960);
+
+    // Sky at the top is bluish, and the red box is red where the camera puts it.
+    const std::uint8_t* sky = img.At(270, 5);
+    EXPECT_GT(sky[2], sky[0]);
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    Vec3 box = cam->WorldToScreenPoint({-2.6f, 0.75f, 1.5f});
+    const std::uint8_t* red = img.At(int(box.x), 960 - int(box.y));
+    EXPECT_GT(red[0], red[1] + 60) << int(red[0]) << "," << int(red[1]) << "," << int(red[2]);
+    EXPECT_GT(ww.rs->Backend()->FrameStats().shadowDrawCalls, 0);
+    EXPECT_TRUE(ww.world->GetSystem<RenderSystem>()->LastPlan().lighting.fog);
+
+    // A path that cannot be written is reported; the game goes on.
+    std::vector<std::string> errors;
+    int token = Log::AddListener([&](LogLevel l, std::string_view t) {
+        if (l == LogLevel::Error) errors.emplace_back(t);
+    });
+    ASSERT_TRUE(ww.rs->RequestScreenshot("/nonexistent-folder/shot.png"));
+    ww.world->StepFrames(2);
+    Log::RemoveListener(token);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("cannot write \"/nonexistent-folder/shot.png\""), std::string::npos) << errors[0];
+}
+
+TEST(RenderWindow, MaterialParametersReachTheShaderUniforms) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    WindowWorld ww;
+    if (!ww.rs->HasWindow()) GTEST_SKIP() << "no GL 3.3 context here";
+    Entity* c = ww.world->CreateEntity("Camera");
+    c->AddComponent<Camera>();
+    Entity* e = ww.world->CreateEntity("Tile");
+    e->GetTransform().SetPosition({0, 0, 5});
+    auto* r = e->AddComponent<MeshRenderer>();
+    r->SetMesh(PrimitiveType::Box);
+    auto m = Material::Create(ShaderType::Lit);
+    m->SetFloat("_Blink_Fx", 0.6f);
+    m->SetColor("_TintColor", {0.5f, 0.25f, 1, 1});
+    r->SetSharedMaterial(m);
+    Shader::SetGlobalFloat("OffsetZ", 4);
+    Shader::SetGlobalColor("_ShadowColor", {0.3f, 0.2f, 0.1f, 1});
+    ww.world->StepFrames(1);
+    struct Case {
+        const char* name;
+        Vec4 value;
+    };
+    for (Case k : {Case{"_Blink_Fx", {0.6f, 0, 0, 0}}, Case{"_TintColor", {0.5f, 0.25f, 1, 1}},
+                   Case{"OffsetZ", {4, 0, 0, 0}}, Case{"_ShadowColor", {0.3f, 0.2f, 0.1f, 1}}}) {
+        Vec4 v{-1, -1, -1, -1};
+        ASSERT_TRUE(ww.rs->Backend()->ReadUniform(ShaderType::Lit, k.name, v)) << k.name;
+        if (k.value.y == 0 && k.value.w == 0) EXPECT_FLOAT_EQ(v.x, k.value.x) << k.name;
+        else EXPECT_EQ(v, k.value) << k.name;
+    }
+    // A change of the instance material is what the next frame uploads.
+    r->GetMaterial()->SetFloat("_Blink_Fx", 0.2f);
+    ww.world->StepFrames(1);
+    Vec4 v;
+    ASSERT_TRUE(ww.rs->Backend()->ReadUniform(ShaderType::Lit, "_Blink_Fx", v));
+    EXPECT_FLOAT_EQ(v.x, 0.2f);
+}
+
+TEST(RenderWindow, TheLogicalScreenFollowsTheWindowSize) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    WindowWorld ww;
+    if (!ww.rs->HasWindow()) GTEST_SKIP() << "no GL 3.3 context here";
+    EXPECT_EQ(ww.world->ScreenWidth(), 540);
+    EXPECT_EQ(ww.world->ScreenHeight(), 960);
+    SDL_SetWindowSize(ww.rs->GetWindow()->Handle(), 600, 800);
+    for (int i = 0; i < 30 && ww.world->ScreenWidth() != 600; ++i) {
+        SDL_Delay(10);
+        ww.world->StepFrames(1);
+    }
+    EXPECT_EQ(ww.world->ScreenWidth(), 600);
+    EXPECT_EQ(ww.world->ScreenHeight(), 800);
+}
+
+TEST(RenderWindow, WithoutADisplayTheWorldRunsHeadless) {
+    struct Case {
+        const char* display;  // null: unset
+        const char* message;
+    };
+    std::vector<Case> cases = {{nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"}};
+#ifndef __SANITIZE_ADDRESS__
+    // SDL's video start-up opens a D-Bus connection it never frees, which the leak checker reports.
+    cases.push_back({":9731", "no X11 or Wayland display"});
+#endif
+    std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string savedWayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("WAYLAND_DISPLAY");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display ? c.display : "unset");
+        if (c.display) setenv("DISPLAY", c.display, 1);
+        else unsetenv("DISPLAY");
+        std::vector<std::string> warnings;
+        int token = Log::AddListener([&](LogLevel l, std::string_view t) {
+            if (l == LogLevel::Warning) warnings.emplace_back(t);
+        });
+        {
+            WindowWorld ww;
+            EXPECT_FALSE(ww.rs->HasWindow());
+            EXPECT_FALSE(ww.rs->RequestScreenshot("never.png"));
+            ww.world->StepFrames(2);
+        }
+        Log::RemoveListener(token);
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_NE(warnings[0].find(c.message), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("running headless"), std::string::npos) << warnings[0];
+    }
+    if (saved.empty()) unsetenv("DISPLAY");
+    else setenv("DISPLAY", saved.c_str(), 1);
+    if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
