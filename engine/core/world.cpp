@@ -550,8 +550,12 @@ bool World::LoadScene(int buildIndex, LoadSceneMode mode) {
         return false;
     }
     // Every root is in place before the first Awake, so scene objects can find each other.
+    // A root's Awake may move it away (DontDestroyOnLoad): wake a snapshot, each root still alive.
     s->loaded_ = true;
-    for (std::size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->RefreshActive(true);
+    std::vector<Ref<Entity>> roots;
+    for (auto& r : s->roots_) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (Entity* e = r.Get(); e && e->GetScene()) e->RefreshActive(e->GetScene()->loaded_);
     sceneLoaded.Raise(*s, mode);
     return true;
 }

@@ -181,6 +181,22 @@ TEST_F(ContentTest, AsyncLoadsAndInstancesCompleteOnLaterFramesInOrder) {
     EXPECT_FALSE(load->result);
 }
 
+struct Survivor : Component {
+    void Awake() override { World::Get().DontDestroyOnLoad(&GetEntity()); }
+};
+ENGINE_REGISTER_COMPONENT(Survivor);
+
+TEST_F(ContentTest, ARootLeavingTheSceneInItsAwakeDoesNotSkipTheNextRoot) {
+    test::WriteFile(dir, "scenes/c.json", R"({"type": "Scene", "entities": [
+        {"name": "Keeper", "components": [{"type": "Survivor"}]}, {"name": "Next", "components": [{"type": "Wiring"}]}]})");
+    (*world)->SetBuildList({"scenes/c.json"});
+    ASSERT_TRUE((*world)->LoadScene(0));
+    Entity* next = (*world)->Find("Next");
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->ActiveInHierarchy());
+    EXPECT_EQ((*world)->Find("Keeper")->GetScene(), &(*world)->PersistentScene());
+}
+
 TEST_F(ContentTest, ScenesLoadAsyncSingleAndAdditiveAndUnload) {
     test::WriteFile(dir, "scenes/b.json", R"({"type": "Scene", "entities": [{"name": "B",
         "components": [{"type": "Wiring", "peer": {"ref": "B2#Wiring"}}]}, {"name": "B2", "components": [{"type": "Wiring"}]}]})");

@@ -143,6 +143,27 @@ TEST_F(RoutineTest, WaitUntilFixedStepAndEndOfFrame) {
     EXPECT_NE(std::find(host->log.begin(), host->log.end(), "eof2"), host->log.end());
 }
 
+TEST_F(RoutineTest, StoppingWhileWaitingOnATemporaryFreesItOnce) {
+    // Destroying a routine suspended inside `co_await Temporary{...}` must destroy that temporary once.
+    struct Waiter : Component {
+        Routine Inner() {
+            co_await WaitUntil{[] { return false; }};
+        }
+        Routine Until() {
+            co_await WaitUntil{[] { return false; }};
+        }
+        Routine Nested() {
+            co_await Inner();
+        }
+    };
+    auto* wa = w->CreateEntity("W")->AddComponent<Waiter>();
+    wa->StartRoutine(wa->Until());
+    wa->StartRoutine(wa->Nested());
+    w.Frames(2);
+    w->Destroy(&wa->GetEntity());
+    w.Frames(1);
+}
+
 TEST_F(RoutineTest, DestroyingTheEntityEndsRoutines) {
     auto h = host->StartRoutine(host->Forever());
     w->Destroy(&host->GetEntity());

@@ -1,0 +1,70 @@
+#pragma once
+// Sets a run up: once the level is in place it brings the heroine in at the level's "Respawn"
+// point and announces that the level is ready; it also owns the connection probe and the gift
+// progress recomputed on every (re)start.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/content/fields.h"
+#include "engine/core/component.h"
+#include "engine/ui/event_system.h"
+#include "game/core/connection_probe.h"
+
+namespace game {
+
+class GameManager;
+
+// How the heroine enters a level. The player subsystem installs the real one (her creation from
+// GameAssets.PfPlayerTransform through PlayerHandler.CreatePlayer, then the state machine, the
+// touch steering and the camera set up with her); without one the level runs without her. Returns
+// the heroine's PlayerHandler component, or null.
+using HeroineSpawner = std::function<engine::Component*(GameManager& manager, engine::Transform& respawn)>;
+
+class GameManager : public engine::Component {
+public:
+    // "_directionLight", "_eventSystem", "_bannerGame", "_selectedPlayer", "_connectionProbe"
+    void Reflect(engine::Fields& f) override;
+
+    // The registered manager, else the one found in the scene (cached).
+    static GameManager* Instance();
+
+    static void SetHeroineSpawner(HeroineSpawner spawner);
+    static const HeroineSpawner& GetHeroineSpawner();
+
+    // The heroine of the current level (her PlayerHandler), null before she is placed.
+    engine::Component* PlayerHandler() const { return _playerHandler.Get(); }
+    int CoinLevel() const { return _coinLevel; }
+    void SetCoinLevel(int coins) { _coinLevel = coins; }
+    int BuildingComplete = 0;
+    engine::Entity* DirectionLight() const { return _directionLight.Get(); }
+    void SetDirectionLight(engine::Entity* e) { _directionLight.Reset(e); }
+    engine::EventSystem* EventSystem() const { return _eventSystem.Get(); }
+    void SetEventSystem(engine::EventSystem* e) { _eventSystem.Reset(e); }
+
+    // One GET of the probe address; `callback` gets true when it finished without error.
+    engine::Routine CheckInternetConnection(std::function<void(bool)> callback);
+
+    // Gift bar after a (re)start, from the remote gift pace and the completed levels.
+    static float GiftProgressFor(engine::Vec4 periodGift, int levelComplete);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void LevelLoadAsyns();
+    void CheckDifferentNumLevels();
+
+    engine::Ref<engine::Entity> _directionLight;
+    engine::Ref<engine::EventSystem> _eventSystem;
+    engine::Ref<engine::Entity> _bannerGame;
+    std::string _selectedPlayer;
+    std::shared_ptr<const ConnectionProbeSettings> _connectionProbe;
+    int _coinLevel = 0;
+    engine::Ref<engine::Component> _playerHandler;
+    bool _listensToLevelManager = false;
+};
+
+}  // namespace game

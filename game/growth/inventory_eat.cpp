@@ -1,0 +1,52 @@
+#include "game/growth/inventory_eat.h"
+
+#include "engine/content/registry.h"
+#include "game/core/game_events.h"
+#include "game/growth/subjects.h"
+#include "game/saves/saves.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(InventoryEat);
+
+namespace {
+IFoodAnalytics*& Sender() {
+    static IFoodAnalytics* sender = nullptr;
+    return sender;
+}
+}  // namespace
+
+void InventoryEat::SetAnalytics(IFoodAnalytics* sender) { Sender() = sender; }
+IFoodAnalytics* InventoryEat::Analytics() { return Sender(); }
+
+void InventoryEat::Start() {
+    GameEvents::OnGameWinAnalytics.Subscribe(this, &InventoryEat::OnGameWinAnalytics);
+    _subscribed = true;
+}
+
+void InventoryEat::OnDestroy() {
+    if (_subscribed) GameEvents::OnGameWinAnalytics.Unsubscribe(this, &InventoryEat::OnGameWinAnalytics);
+    _subscribed = false;
+}
+
+void InventoryEat::AddToInventoryEat(const ISubjects& subjects) {
+    switch (subjects.GetEatType()) {
+        case EatType::Burger: ++_countBurger; break;
+        case EatType::Broccole: ++_countBrocoli; break;
+        default: break;
+    }
+}
+
+engine::Json InventoryEat::ToJson() const { return {{"burgers", _countBurger}, {"broccoli", _countBrocoli}}; }
+
+// Raised before the win is counted, so the level just played is LevelComplete + 1.
+void InventoryEat::OnGameWinAnalytics() {
+    IFoodAnalytics* sender = Analytics();
+    if (!sender) return;
+    const engine::Vec2 eats{static_cast<float>(_countBurger), static_cast<float>(_countBrocoli)};
+    const int level = Saves::LevelComplete().Value() + 1;
+    if (level <= LAST_LEVEL_FOOD_EVENT) sender->AnalyticsEventEats("level_" + std::to_string(level), eats);
+    sender->AnalyticsEventComplete(eats);
+}
+
+}  // namespace game

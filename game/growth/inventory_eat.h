@@ -1,0 +1,52 @@
+#pragma once
+// The heroine's food counter for one run: burgers and broccoli, reported to analytics when she wins.
+#include <string>
+
+#include "engine/content/fields.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace game {
+
+class ISubjects;
+
+// The analytics sender's two food events (x = burgers, y = broccoli). The analytics subsystem
+// installs its sender here while it exists; with none installed nothing is sent.
+class IFoodAnalytics {
+public:
+    virtual ~IFoodAnalytics() = default;
+    virtual void AnalyticsEventEats(const std::string& levelName, engine::Vec2 eats) = 0;
+    virtual void AnalyticsEventComplete(engine::Vec2 eats) = 0;
+};
+
+class InventoryEat : public engine::Component {
+public:
+    // The food event is only sent for the first levels.
+    static constexpr int LAST_LEVEL_FOOD_EVENT = 9;
+
+    void Reflect(engine::Fields& f) override { f("_countBurger", _countBurger)("_countBrocoli", _countBrocoli); }
+
+    // Counts a pickup she just took: Burger and Broccole only (the big ones are not counted).
+    void AddToInventoryEat(const ISubjects& subjects);
+
+    int CountBurger() const { return _countBurger; }
+    int CountBrocoli() const { return _countBrocoli; }
+    // {"burgers": n, "broccoli": n}
+    engine::Json ToJson() const;
+
+    static void SetAnalytics(IFoodAnalytics* sender);
+    static IFoodAnalytics* Analytics();
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void OnGameWinAnalytics();
+
+    int _countBurger = 0;
+    int _countBrocoli = 0;
+    bool _subscribed = false;
+};
+
+}  // namespace game

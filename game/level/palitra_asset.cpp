@@ -1,0 +1,50 @@
+#include "game/level/palitra_asset.h"
+
+#include "engine/content/fields.h"
+#include "engine/content/registry.h"
+
+namespace game {
+
+ENGINE_REGISTER_RECORD(PalitraAsset);
+
+namespace {
+template <class Entry>
+const Entry* FindKey(const std::vector<Entry>& entries, const std::string& key) {
+    for (const Entry& e : entries)
+        if (e._key == key) return &e;
+    return nullptr;
+}
+}  // namespace
+
+void PalitraAsset::Reflect(engine::Fields& f) {
+    f("_palitras", _palitras)("_palitrasSprite", _palitrasSprite)("_palitrasTMP", _palitrasTMP)(
+        "_envirovments", _envirovments)("_palitrasColor", _palitrasColor)("_skyBox", _skyBox)(
+        "colorShadow", colorShadow)("ColorFog", ColorFog);
+}
+
+const std::vector<std::shared_ptr<engine::Material>>* PalitraAsset::FindMaterials(const std::string& key) const {
+    const PalitraMaterial* e = FindKey(_palitras, key);
+    return e ? &e->_materials : nullptr;
+}
+
+engine::SpritePtr PalitraAsset::FindSprite(const std::string& key) const {
+    const PalitraImage* e = FindKey(_palitrasSprite, key);
+    return e ? e->_sprite : nullptr;
+}
+
+std::shared_ptr<engine::Material> PalitraAsset::FindMaterialTMP(const std::string& key) const {
+    const PalitraTMP* e = FindKey(_palitrasTMP, key);
+    return e ? e->_materialTMP : nullptr;
+}
+
+std::shared_ptr<const engine::Template> PalitraAsset::FindEnvirovment(const std::string& key) const {
+    const PalitraEnv* e = FindKey(_envirovments, key);
+    return e ? e->_pref : nullptr;
+}
+
+engine::Color PalitraAsset::FindColor(const std::string& key) const {
+    const PalitraColor* e = FindKey(_palitrasColor, key);
+    return e ? e->_color : engine::Color{1, 1, 1, 1};
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#pragma once
+// Dresses the heroine in the skin selected in the store, and display models in a gift skin.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "game/player/player_settings.h"
+
+namespace engine {
+class SkinnedMeshRenderer;
+class Renderer;
+}  // namespace engine
+
+namespace game {
+
+// Skin number of a store selection: "" and "Default" are 0, otherwise the decimal number; nothing
+// for text that is not a number.
+std::optional<int> SkinIndexFor(const std::string& selectedStoreItem);
+
+// The renderers a skin is applied to; taken from the body figure when not authored.
+struct SkinParts {
+    engine::Ref<engine::SkinnedMeshRenderer> _skinBody;
+    std::vector<engine::Ref<engine::SkinnedMeshRenderer>> _skinShoes;
+    std::vector<engine::Ref<engine::Entity>> _hairs;
+    void FillFromFigure(const engine::Component& owner);
+    void HideAll() const;
+    void ShowShoe(int index, const std::shared_ptr<engine::Material>& material) const;
+    void ShowHair(int index, const std::shared_ptr<engine::Material>& material) const;
+};
+
+class PlayerSkin : public engine::Component {
+public:
+    void Reflect(engine::Fields& f) override;
+
+    // Applies skin `index`; false (and nothing changes) when there is no such skin.
+    bool Apply(int index);
+    int SelectedIndex() const { return _selected; }
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void OnSelectedStoreItem(const std::string& value);
+
+    std::vector<std::shared_ptr<const PlayerConfig>> _playerConfig;
+    SkinParts _parts;
+    int _selected = -1;
+    bool _subscribed = false;
+};
+
+class PlayerGiftSkin : public engine::Component {
+public:
+    void Reflect(engine::Fields& f) override;
+
+    void SelectedGift(const PlayerConfig& config, bool isMaterial);
+    // The material float "_Blend" on the body and every hair.
+    void SetBlendMaterial(float valueBlend);
+
+protected:
+    void Start() override { _parts.FillFromFigure(*this); }
+
+private:
+    SkinParts _parts;
+    bool _isShoes = true;
+    bool _isHairs = true;
+};
+
+}  // namespace game

@@ -1,0 +1,102 @@
+#include "game/player/touch_input.h"
+
+#include "engine/content/registry.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/event_system.h"
+#include "game/player/player_settings.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(TouchInput);
+ENGINE_REGISTER_RECORD(TouchSettings);
+
+void TouchInput::Reflect(engine::Fields& f) {
+    f("_touchSettings", _touchSettings)("_durationSwipe", _durationSwipe);
+}
+
+void TouchInput::SetPlayerSettings(std::shared_ptr<const PlayerSettings> settings) {
+    _playerSettings = std::move(settings);
+}
+
+const PlayerSettings& TouchInput::Settings() const {
+    static const PlayerSettings defaults;
+    return _playerSettings ? *_playerSettings : defaults;
+}
+
+void TouchInput::Update() {
+    if (auto* events = engine::EventSystem::current(); events && events->IsPointerOverGameObject()) { fprintf(stderr, "DBG over ui %d\n", (int)engine::Input::GetMouseButton(0)); return; }
+    const engine::Vec2 pointer = engine::Input::MousePosition();
+    const bool down = engine::Input::GetMouseButtonDown(0);
+    const bool held = engine::Input::GetMouseButton(0);
+    DragUpdate(pointer, down, held);
+    SwipeUpdate(pointer, down, held);
+}
+
+void TouchInput::DragUpdate(engine::Vec2 pointer, bool down, bool held) {
+    engine::Camera* camera = engine::Camera::Main();
+    engine::Transform* player = PlayerTransform();
+    if (down) {
+        _mousePos = {pointer, 0};
+        _startMousePos = _currentPosition = _lastPosition = pointer;
+        _isTouch = true;
+        if (camera && player) {
+            _screenPoint = camera->WorldToScreenPoint(player->Position());
+            _screenPointOffset = player->Position() - camera->ScreenToWorldPoint({pointer, _screenPoint.z});
+        }
+    } else if (held) {
+        if (camera && player) {
+            const float depth = camera->WorldToScreenPoint(player->Position()).z;
+            _curPosition = camera->ScreenToWorldPoint({pointer, depth}) + _screenPointOffset;
+        }
+        _deltaPosition = pointer - _lastPosition;
+        _delta = pointer - _startMousePos;
+        _mousePos = {pointer, 0};
+        _currentPosition = _lastPosition = pointer;
+        _isTouch = true;
+        const engine::Vec2 d = glm::length(_deltaPosition) > 0 ? glm::normalize(_deltaPosition) : engine::Vec2{0, 0};
+        _direction = {d.x, 0, 1};
+        const float limit = Settings().MaxSpeedSide();
+        _touchOffset = {engine::Math::Clamp(_deltaPosition.x, -limit, limit), 0, 0};
+        if (_deltaPosition.x != 0) fprintf(stderr, "DBG drag %f at %f\n", _deltaPosition.x, pointer.x);
+    } else {
+        _isTouch = false;
+        _delta = _currentPosition - _startMousePos;
+        _startMousePos = {0, 0};
+        _screenPointOffset = _touchOffset = {0, 0, 0};
+        _deltaPosition = {0, 0};
+        _direction = {0, 0, 0};
+        _lastPosition = _currentPosition;
+    }
+    if (!_touchSettings || !_touchSettings->IsHoldDown()) _direction = {0, 0, 1};
+}
+
+void TouchInput::SwipeUpdate(engine::Vec2 pointer, bool down, bool held) {
+    const engine::Vec3 p{pointer, 0};
+    if (down) {
+        _mousePosSwipe = _currentPositionSwipe = _lastPositionSwipe = p;
+    } else if (held) {
+        const float now = engine::Time::TimeSinceStart();
+        if (now - _timeSwipe < _durationSwipe) return;
+        if (_isSwipe) {
+            _mousePosSwipe = _currentPositionSwipe = _lastPositionSwipe = p;
+            _isSwipe = false;
+        }
+        _currentPositionSwipe = p;
+        _swipeDelta = p - _lastPositionSwipe;
+        _lastPositionSwipe = p;
+        if (std::fabs(_swipeDelta.x) > Settings().DeadZoneSwipe()) {
+            const float side = _swipeDelta.x > 0 ? 1.0f : -1.0f;
+            _isSwipe = true;
+            _swipeDelta = {0, 0, 0};
+            _timeSwipe = now;
+            SwipeEnd.Raise(side);
+        }
+    } else {
+        _swipeDelta = _mousePosSwipe = {0, 0, 0};
+        _lastPositionSwipe = _currentPositionSwipe;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#pragma once
+// Movement strategies: how a state turns a running direction and two speeds into one physics-step
+// move of the heroine's body.
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class Rigidbody;
+}
+
+namespace game {
+
+class SurfaceSlider;
+class TouchInput;
+class PlayerSettings;
+
+class IMovement {
+public:
+    virtual ~IMovement() = default;
+    // The offset applied by the latest call.
+    virtual engine::Vec3 CurrentOffset() const = 0;
+    virtual void Movement(engine::Vec3 direction, float speedForward, float speedSide) = 0;
+};
+
+// Steering factor of a drag: 0.5 right at touch-down, rising to 1 once the finger is
+// `screenShare` x screen width pixels to either side of where the touch began.
+float SteeringFactor(float startDeltaX, float screenShare, float screenWidthPixels);
+
+// Follows the surface, steers by the finger's movement, and climbs faster.
+class MovePhysics : public IMovement {
+public:
+    MovePhysics(SurfaceSlider* surfaceSlider, TouchInput* touchInput, engine::Rigidbody* rigidbody,
+                const PlayerSettings& playerSettings);
+    engine::Vec3 CurrentOffset() const override { return _currentOffset; }
+    void Movement(engine::Vec3 direction, float speedForward, float speedSide) override;
+    float MultiplayForward() const { return _multiplayForward; }
+
+protected:
+    // Downhill: the vertical step becomes SpeedForwardDown. Uphill: the forward factor is raised.
+    virtual engine::Vec3 ModifierDirection(engine::Vec3 projected);
+
+    float _multiplayForward = 1;
+    engine::Ref<SurfaceSlider> _surfaceSlider;
+    engine::Ref<TouchInput> _touchInput;
+    engine::Ref<engine::Rigidbody> _rigidbody;
+    const PlayerSettings& _playerSettings;
+    engine::Vec3 _direction{0, 0, 0};
+    engine::Vec3 _currentOffset{0, 0, 0};
+};
+
+// On a treadmill she drifts back while she does not steer.
+class MoveTreadmill : public MovePhysics {
+public:
+    using MovePhysics::MovePhysics;
+
+protected:
+    engine::Vec3 ModifierDirection(engine::Vec3 projected) override;
+};
+
+// Straight toward a point (beam approach, wall punch): no steering, no slope rules.
+class MovePoint : public IMovement {
+public:
+    MovePoint(SurfaceSlider* surfaceSlider, engine::Rigidbody* rigidbody);
+    engine::Vec3 CurrentOffset() const override { return _currentOffset; }
+    void Movement(engine::Vec3 direction, float speedForward, float speedSide) override;
+
+private:
+    engine::Ref<SurfaceSlider> _surfaceSlider;
+    engine::Ref<engine::Rigidbody> _rigidbody;
+    engine::Vec3 _currentOffset{0, 0, 0};
+};
+
+}  // namespace game

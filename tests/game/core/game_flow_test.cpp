@@ -1,0 +1,306 @@
+// The game's spine end to end on the real content: consent, game scene, level placement, start
+// panel, first tap, restart.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/content/state_dump.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/preferences.h"
+#include "engine/ui/button.h"
+#include "game/core/game_events.h"
+#include "game/core/game_manager.h"
+#include "game/core/level_manager.h"
+#include "game/saves/saves.h"
+#include "game/ui/start_game_logic.h"
+#include "game/ui/ui.h"
+#include "support/test_world.h"
+
+namespace game {
+namespace {
+
+class GameFlowTest : public ::testing::Test {
+protected:
+    GameFlowTest() = default;
+    explicit GameFlowTest(const std::string& assets) : world(test::TestWorldOptions{assets}) {}
+    void SetUp() override {
+        engine::Input::Reset();
+        Saves::Reload();
+        logToken = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
+            (level == engine::LogLevel::Error ? errors : lines).emplace_back(text);
+        });
+    }
+    void TearDown() override {
+        engine::Log::RemoveListener(logToken);
+        engine::Input::Reset();
+    }
+
+    void Boot() { ASSERT_TRUE(world->LoadScene(0)); }
+    int Current() const { return UI::Instance() ? UI::Instance()->CurrentPanelId() : -1; }
+    bool Logged(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    long Count(const std::string& line) const { return std::count(lines.begin(), lines.end(), line); }
+
+    // Clicks the centre of a listed button, as a script driving the game would.
+    void Click(const std::string& path) {
+        engine::Json buttons = engine::StateDump::Build()["buttons"];
+        for (auto& b : buttons)
+            if (b["path"] == path) {
+                engine::Vec2 at{b["rect"][0].get<float>() + b["rect"][2].get<float>() / 2,
+                                b["rect"][1].get<float>() + b["rect"][3].get<float>() / 2};
+                engine::Input::QueuePointer({0, engine::PointerEventType::Down, at});
+                engine::Input::QueuePointer({0, engine::PointerEventType::Up, at});
+                world.Frames(2);
+                return;
+            }
+        ADD_FAILURE() << "no visible button " << path << " in " << buttons.dump();
+    }
+    bool WaitForStart() {
+        return world->StepUntil([&] { return Current() == int(PanelId::StartPanel) && Logged("Start"); }, 600);
+    }
+
+    test::TestWorld world;
+    std::vector<std::string> lines, errors;
+    int logToken = 0;
+};
+
+TEST_F(GameFlowTest, FirstLaunchWaitsForConsentThenReachesTheStartPanel) {
+    Boot();
+    world.Frames(30);
+    ASSERT_NE(world->Find("Canvas/Privacy/Window"), nullptr) << "the consent window shows";
+    EXPECT_EQ(world->GetActiveScene()->Name(), "startup");
+
+    Click("Canvas/Privacy/Window/AcceptButton");
+    ASSERT_TRUE(WaitForStart()) << "panel " << Current();
+    EXPECT_EQ(world->GetActiveScene()->Name(), "game");
+    ASSERT_NE(LevelManager::Instance(), nullptr);
+    ASSERT_NE(LevelManager::Instance()->Level(), nullptr);
+    EXPECT_EQ(LevelManager::Namelevel, "Level_01");
+    EXPECT_EQ(Count("Start"), 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    auto& prefs = engine::Preferences::Instance();
+    EXPECT_FALSE(prefs.HasKey("Level"));
+    for (const char* key : {"ValueGrowAss", "ValueWinPanel", "ValueRateUs", "Location", "GiftLastId", "GiftSkinId",
+                            "InterstitialAdsPlacementBeforeWin", "InterstitialAdsPlacementBossFreeWin",
+                            "InternetGameCheck", "PeriodShowBoss", "PeriodGift", "InterstitialAdsPlacementLevel"})
+        EXPECT_TRUE(prefs.HasKey(key)) << key;
+    for (const char* key : {"LevelUpgradeHumans", "LevelUpgradeIncome", "LevelUpgradeWells", "VibrationSetting"})
+        EXPECT_EQ(prefs.GetInt(key), 1) << key;
+    EXPECT_EQ(prefs.GetInt("PrivacyPolicy"), 1);
+    EXPECT_FALSE(prefs.HasKey("LevelCountTapToPlay"));
+
+    Click("Canvas/StartPanel/TapToPlay");
+    EXPECT_EQ(Saves::LevelCountTapToPlay().Value(), 1);
+    EXPECT_EQ(Current(), int(PanelId::GamePlayPanel));
+    engine::Json state = engine::StateDump::Build();
+    EXPECT_EQ(state["panels"]["current"], "GamePlayPanel");
+    EXPECT_EQ(state["panels"]["stack"], (engine::Json{"Loading", "StartPanel", "GamePlayPanel"}));
+}
+
+TEST_F(GameFlowTest, OnlyTheFirstTapOfALevelStartsTheRun) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Boot();
+    ASSERT_TRUE(WaitForStart());
+    int starts = 0;
+    auto token = GameEvents::OnGameStart.Subscribe([&] { ++starts; });
+    auto* logic = world->Find("Canvas/StartPanel")->GetComponent<StartGameLogic>();
+    logic->OnTapToPlay();
+    logic->OnTapToPlay();
+    GameEvents::OnGameStart.Unsubscribe(token);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(Saves::LevelCountTapToPlay().Value(), 1);
+}
+
+TEST_F(GameFlowTest, StateListsTheButtonsAPersonCouldPress) {
+    Boot();
+    world.Frames(3);
+    engine::Json buttons = engine::StateDump::Build()["buttons"];
+    ASSERT_EQ(buttons.size(), 2u) << buttons.dump();
+    engine::Json accept = buttons[1]["path"] == "Canvas/Privacy/Window/AcceptButton" ? buttons[1] : buttons[0];
+    EXPECT_EQ(accept["path"], "Canvas/Privacy/Window/AcceptButton");
+    EXPECT_EQ(accept["text"], "ACCEPT");
+    EXPECT_TRUE(accept["panel"].is_null());
+    EXPECT_NE(std::find(accept["components"].begin(), accept["components"].end(), "AcceptPrivacyPolicyButton"),
+              accept["components"].end());
+    // Inside the 540 x 960 screen, in its lower half.
+    float x = accept["rect"][0], y = accept["rect"][1], w = accept["rect"][2], h = accept["rect"][3];
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, 540);
+    EXPECT_GE(y, 0);
+    EXPECT_LT(y + h, 480);
+}
+
+TEST_F(GameFlowTest, AcceptedConsentGoesStraightToTheGame) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Boot();
+    world.Frames(3);
+    EXPECT_EQ(world->GetActiveScene()->Name(), "game");
+    EXPECT_TRUE(WaitForStart());
+}
+
+TEST_F(GameFlowTest, WinPlacesThePreloadedNextLevelAndLossReplaysTheSameOne) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Boot();
+    ASSERT_TRUE(WaitForStart());
+    LevelManager* manager = LevelManager::Instance();
+    ASSERT_TRUE(world->StepUntil([&] { return manager->HasPreloadedNext(); }, 60));
+
+    GameEvents::OnGameWin.Raise(10);
+    EXPECT_EQ(Saves::LevelComplete().Value(), 1);
+    EXPECT_EQ(Current(), int(PanelId::WinPanel));
+    lines.clear();
+    Click("Canvas/WinPanel/ContinueButton");
+    ASSERT_TRUE(WaitForStart());
+    EXPECT_EQ(LevelManager::Instance(), manager) << "the level manager survives the reload";
+    EXPECT_EQ(LevelManager::Namelevel, "Level_02");
+    EXPECT_EQ(world->FindAllWithTag("Level").size(), 1u) << "the old level is released";
+
+    GameEvents::OnGameLose.Raise();
+    EXPECT_EQ(Current(), int(PanelId::LosePanel));
+    EXPECT_TRUE(Logged("LOSE"));
+    lines.clear();
+    Click("Canvas/LosePanel/RetryButton");
+    ASSERT_TRUE(WaitForStart());
+    EXPECT_EQ(LevelManager::Namelevel, "Level_02") << "a loss replays the same pool entry";
+    EXPECT_EQ(world->FindAllWithTag("Level").size(), 1u);
+    const engine::Json level = engine::StateDump::Build()["level"];
+    EXPECT_EQ(level["name"], "Level_02");
+    EXPECT_EQ(level["asset"], "levels/level_02.json");
+    EXPECT_EQ(level["next"], "levels/level_03.json");
+}
+
+TEST_F(GameFlowTest, FightWinWithAGiftBarFarFromFullOpensTheGateScreen) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Boot();
+    ASSERT_TRUE(WaitForStart());
+    GameEvents::OnGameGateWin.Raise(100);
+    EXPECT_EQ(Current(), int(PanelId::WinGate));
+    EXPECT_TRUE(Logged("WIN_GATE"));
+    EXPECT_EQ(GameManager::Instance()->CoinLevel(), 100);
+    lines.clear();
+    Click("Canvas/WinGate/ContinueButton");
+    ASSERT_TRUE(WaitForStart());
+    EXPECT_EQ(LevelManager::Namelevel, "Level_02");
+}
+
+TEST_F(GameFlowTest, RateRequestOpensOnceAtItsLevel) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Saves::LevelComplete().SetValue(3);  // the remote switch's default rate level
+    Boot();
+    ASSERT_TRUE(world->StepUntil([&] { return Logged("Start"); }, 600));
+    EXPECT_EQ(Current(), int(PanelId::RateUs));
+    EXPECT_EQ(Saves::RateUs().Value(), 1);
+    lines.clear();
+    GameEvents::OnRestartGame.Raise();
+    ASSERT_TRUE(WaitForStart()) << "not asked twice";
+}
+
+TEST_F(GameFlowTest, TheHeroineEntersAtTheRespawnPointBeforeTheLevelIsAnnounced) {
+    struct Seen {
+        int calls = 0;
+        engine::Vec3 at{-1, -1, -1};
+        bool loadedBefore = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    const HeroineSpawner installed = GameManager::GetHeroineSpawner();
+    GameManager::SetHeroineSpawner([seen, this](GameManager&, engine::Transform& respawn) -> engine::Component* {
+        ++seen->calls;
+        seen->at = respawn.Position();
+        seen->loadedBefore = Logged("Start");
+        return world->CreateEntity("Heroine")->AddComponent<engine::Button>();  // any component stands in
+    });
+    Saves::PrivacyPolicy().SetValue(1);
+    Boot();
+    bool started = WaitForStart();
+    GameManager::SetHeroineSpawner(installed);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(seen->calls, 1);
+    EXPECT_EQ(seen->at, (engine::Vec3{0, 0, 0}));
+    EXPECT_FALSE(seen->loadedBefore);
+    ASSERT_NE(GameManager::Instance()->PlayerHandler(), nullptr);
+    EXPECT_EQ(GameManager::Instance()->PlayerHandler()->GetEntity().Name(), "Heroine");
+}
+
+// The real content with some files replaced.
+std::string AssetsWith(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string dir = test::MakeTempDir("flow-assets-" + name);
+    std::filesystem::copy(SNACK_ASSETS_DIR, dir, std::filesystem::copy_options::recursive);
+    for (auto& [path, text] : files) test::WriteFile(dir, path, text);
+    return dir;
+}
+
+class BrokenLevelTest : public GameFlowTest {
+protected:
+    BrokenLevelTest()
+        : GameFlowTest(AssetsWith("no-respawn", {
+              {"levels/no_respawn.json", R"({ "type": "Template", "root": { "name": "Level_Broken", "tag": "Level",
+                  "children": [ { "name": "Road" } ] } })"},
+              {"settings/level_settings.json", R"({ "type": "LevelSettings", "levels": ["levels/no_respawn.json"] })"}})) {}
+};
+
+TEST_F(BrokenLevelTest, ALevelWithoutRespawnIsPlacedButNotAnnounced) {
+    Saves::PrivacyPolicy().SetValue(1);
+    engine::Log::SetEchoToStderr(false);
+    Boot();
+    world.Frames(60);
+    engine::Log::SetEchoToStderr(true);
+    ASSERT_NE(LevelManager::Instance()->Level(), nullptr);
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(), [](const std::string& e) {
+                  return e.find("\"Level_Broken\" has no entity tagged \"Respawn\"") != std::string::npos;
+              }), 1);
+    EXPECT_FALSE(Logged("Start"));
+    EXPECT_EQ(Current(), int(PanelId::Loading));
+}
+
+class OfflineTest : public GameFlowTest {
+protected:
+    OfflineTest()
+        : GameFlowTest(AssetsWith("offline", {{"settings/connection_probe.json",
+                                               R"({ "type": "ConnectionProbeSettings", "_url": "https://127.0.0.1:1/", "_timeoutSeconds": 2 })"}})) {}
+};
+
+TEST_F(OfflineTest, BlockingSwitchWarnsWhenTheProbeFails) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Saves::LevelComplete().SetValue(1);
+    Saves::InternetGameCheck().SetValue("block_game");
+    Boot();
+    ASSERT_TRUE(WaitForStart());
+    bool warned = false;
+    for (int i = 0; i < 400 && !warned; ++i) {
+        world.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        warned = !UI::Instance()->ShownSinglePanels().empty();
+    }
+    ASSERT_TRUE(warned);
+    EXPECT_EQ(UI::Instance()->ShownSinglePanels()[0]->Id(), int(PanelId::WarningInternet));
+    EXPECT_EQ(Current(), int(PanelId::StartPanel)) << "the warning lies over the start panel";
+    std::vector<std::string> pressable;
+    const engine::Json state = engine::StateDump::Build();
+    for (auto& button : state["buttons"]) pressable.push_back(button["path"]);
+    EXPECT_EQ(pressable, (std::vector<std::string>{"Canvas/WarningInternet/RetryButton"})) << "the start panel is covered";
+}
+
+TEST_F(OfflineTest, AllowingSwitchNeverProbes) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Saves::LevelComplete().SetValue(1);
+    Boot();
+    ASSERT_TRUE(WaitForStart());
+    for (int i = 0; i < 60; ++i) {
+        world.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(UI::Instance()->ShownSinglePanels().empty());
+}
+
+}  // namespace
+}  // namespace game
