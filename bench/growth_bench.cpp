@@ -5,6 +5,7 @@
 #include "engine/content/assets.h"
 #include "engine/core/world.h"
 #include "engine/render/body_mesh.h"
+#include "engine/render/camera.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/core/game_assets.h"
 #include "game/core/game_events.h"
@@ -52,10 +53,28 @@ void BM_BlendShapeTimerStepWithBake(benchmark::State& state) {
     for (auto _ : state) {
         b.Step();
         benchmark::DoNotOptimize(b.mesh->BakeMesh().positions.data());
+        state.PauseTiming();
         b.world.Frames(1);  // a new frame: the next bake is not cached
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_BlendShapeTimerStepWithBake)->Unit(benchmark::kMicrosecond);
+
+// The step plus only the blend-shape part of that deformation (no skinning).
+void BM_BlendShapeTimerStepWithShapes(benchmark::State& state) {
+    BodyTimer b;
+    b.timer.Begin(*b.mesh, game::GROW_BLEND_SHAPE, 50, b.rules);
+    std::vector<float> weights(2);
+    std::vector<engine::Vec3> shaped;
+    for (auto _ : state) {
+        b.Step();
+        weights[0] = b.mesh->GetBlendShapeWeight(game::THIN_BLEND_SHAPE);
+        weights[1] = b.mesh->GetBlendShapeWeight(game::GROW_BLEND_SHAPE);
+        engine::ApplyBlendShapes(*b.mesh->SharedMesh(), weights, shaped);
+        benchmark::DoNotOptimize(shaped.data());
+    }
+}
+BENCHMARK(BM_BlendShapeTimerStepWithShapes)->Unit(benchmark::kMicrosecond);
 
 // 150 pickups of every kind spread over three lanes in front of the camera, spawned from their
 // points; one headless frame (the game's components, physics of their triggers, no drawing).
@@ -86,6 +105,11 @@ void BM_FrameWith150Pickups(benchmark::State& state) {
         point->GetTransform().SetLocalPosition({float(i % 3 - 1) * 1.2f, 0, 4.0f + float(i / 3) * 1.5f});
         point->AddComponent<game::SpawnerSubject>()->SetEatType(kinds[i % 10].first);
     }
+    auto* camera = w->CreateEntity("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->GetTransform().SetPosition({0, 4, -3});
+    camera->GetTransform().SetEulerAngles({20, 0, 0});
+    camera->AddComponent<engine::Camera>();
     w.Frames(2);
     if (track->GetComponentsInChildren<game::ISubjects>().size() != 150) state.SkipWithError("pickups missing");
     for (auto _ : state) w.Frames(1);

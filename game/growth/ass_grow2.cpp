@@ -88,8 +88,8 @@ void AssGrow2::FindParts() {
     if (!skinnedMeshRenderer) skinnedMeshRenderer = GetComponentInChildren<engine::SkinnedMeshRenderer>(true);
 }
 
-engine::SkinnedMeshRenderer* AssGrow2::Mesh() const {
-    if (!skinnedMeshRenderer) const_cast<AssGrow2*>(this)->FindParts();
+engine::SkinnedMeshRenderer* AssGrow2::Mesh() {
+    if (!skinnedMeshRenderer) FindParts();
     return skinnedMeshRenderer.Get();
 }
 
@@ -118,11 +118,6 @@ void AssGrow2::SetWeight(int shape, float weight) {
     if (auto* mesh = Mesh()) mesh->SetBlendShapeWeight(shape, weight);
 }
 
-float AssGrow2::Weight(int shape) const {
-    auto* mesh = Mesh();
-    return mesh ? mesh->GetBlendShapeWeight(shape) : 0.0f;
-}
-
 void AssGrow2::StopTimer() {
     if (_timer) StopRoutine(_timer);
     _timer = {};
@@ -130,7 +125,7 @@ void AssGrow2::StopTimer() {
 
 void AssGrow2::SettleTimer(bool firstVariant) {
     if (!_timer) return;
-    if (firstVariant) SetWeight(GROW_BLEND_SHAPE, targetBlendShapeWeight);
+    if (firstVariant) SetWeight(GROW_BLEND_SHAPE, _blendShapeTimer.TargetWeight());
     StopTimer();
 }
 
@@ -138,8 +133,6 @@ void AssGrow2::StartTimer(int shape, float targetWeight, bool firstVariant) {
     StopTimer();
     auto* mesh = Mesh();
     if (!mesh || !_assGrowSettings) return;
-    currentBlendShapeWeight = mesh->GetBlendShapeWeight(shape);
-    targetBlendShapeWeight = targetWeight;
     const BlendShapeTimer::Rules rules{_assGrowSettings.get(), scaleCurveDynamicGrow, _stateAssGrow, firstVariant};
     if (_blendShapeTimer.Begin(*mesh, shape, targetWeight, rules)) _timer = StartRoutine(RunTimer());
 }

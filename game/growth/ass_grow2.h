@@ -36,7 +36,6 @@ public:
     // One later step; false once the duration has passed.
     bool Step(engine::SkinnedMeshRenderer& mesh, float fixedStep);
 
-    float CurrentWeight() const { return _current; }
     float TargetWeight() const { return _target; }
 
 private:
@@ -64,7 +63,8 @@ public:
 
     float AssSize() const { return assSize; }
     void SetAssSize(float size) { assSize = size; }
-    float TargetBlendShapeWeight() const { return targetBlendShapeWeight; }
+    // The weight the latest timer eases toward (the running style reads it).
+    float TargetBlendShapeWeight() const { return _blendShapeTimer.TargetWeight(); }
     float MaxAssSize() const;
     void SetMaxAssSize(float size);
     bool IsBlendShape() const { return _isBlendShape; }
@@ -73,7 +73,7 @@ public:
     bool IsTimerRunning() const { return _timer.IsRunning(); }
     const std::shared_ptr<const AssGrowSettings>& Settings() const { return _assGrowSettings; }
     void SetSettings(std::shared_ptr<const AssGrowSettings> settings);
-    engine::SkinnedMeshRenderer* Mesh() const;
+    engine::SkinnedMeshRenderer* Mesh();
 
 protected:
     void Awake() override;
@@ -83,7 +83,6 @@ protected:
 private:
     void FindParts();
     void SetWeight(int shape, float weight);
-    float Weight(int shape) const;
     // If a timer runs: in the first variant it is finished at once (the grow shape jumps to its
     // target), in the second it is left where it is; then it is stopped.
     void SettleTimer(bool firstVariant);
@@ -100,8 +99,6 @@ private:
     engine::Ref<engine::SkinnedMeshRenderer> skinnedMeshRenderer;
     BlendShapeTimer _blendShapeTimer;
     engine::RoutineHandle _timer;
-    float currentBlendShapeWeight = 0;
-    float targetBlendShapeWeight = 0;
     bool _isBlendShape = true;
     engine::Ref<engine::Entity> hips, upLeg_L, upLeg_R, ass_L, ass_R;
     float lockAss = 0;

@@ -17,6 +17,7 @@ public:
     int TakeSubject() override;
     EatType GetEatType() const override { return _eatType; }
     void SetEatType(EatType type) override { _eatType = type; }
+    int Health() const { return _health; }
     bool IsTaken() const { return _isTaken; }
 
 private:

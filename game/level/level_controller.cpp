@@ -150,6 +150,7 @@ void LevelController::ApplyRestRule() {
         }
         RemoveKind(WorkingList(), kind);
         RemoveKind(*_cashSegmentLevelNew, kind);
+        _restingKinds.push_back(kind);
         if (count < r + x) {
             ++it->second;
             ++it;
@@ -197,6 +198,12 @@ void LevelController::RunMainLoop() {
         }
         SegmentTemplate chosen = Choose(*_cashSegmentLevelNew);
         if (!chosen) chosen = Choose(WorkingList());
+        // The last resort is the whole catalogue; resting kinds come back only when nothing else fits.
+        if (!chosen) {
+            SegmentList awake = c.SegmentsFull();
+            std::erase_if(awake, [&](const SegmentTemplate& t) { return Contains(_restingKinds, KindOf(t)); });
+            chosen = Choose(std::move(awake));
+        }
         if (!chosen) chosen = Choose(c.SegmentsFull());
         if (!chosen) {
             engine::Log::Error(CatalogueName(c) + ": no segment can follow " + engine::EnumName(_lastType) +

@@ -106,6 +106,7 @@ private:
     SegmentEntrance _lastEntrance = SegmentEntrance::None;
     bool _isSecondLevel = false;
 
+    std::vector<SegmentType> _restingKinds;  // barred by the rest rule in this level
     std::vector<PlacedSegment> _placed;
     bool _isFightFinish = false;
     int _finishTemplateIndex = -1;

@@ -1,6 +1,5 @@
 #include "game/level/track_preview.h"
 
-#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <ostream>

@@ -25,8 +25,20 @@ const PlayerSettings& TouchInput::Settings() const {
     return _playerSettings ? *_playerSettings : defaults;
 }
 
+engine::Vec3 TouchInput::GetDelta() const {
+    if (!engine::Time::InFixedStep()) return _touchOffset;
+    const double step = engine::Time::FixedTime();
+    if (step != _stepLatchedAt) {
+        const float limit = Settings().MaxSpeedSide();
+        _stepOffsetX = engine::Math::Clamp(_pendingOffsetX, -limit, limit);
+        _pendingOffsetX = 0;
+        _stepLatchedAt = step;
+    }
+    return {_stepOffsetX, 0, 0};
+}
+
 void TouchInput::Update() {
-    if (auto* events = engine::EventSystem::current(); events && events->IsPointerOverGameObject()) { fprintf(stderr, "DBG over ui %d\n", (int)engine::Input::GetMouseButton(0)); return; }
+    if (auto* events = engine::EventSystem::current(); events && events->IsPointerOverGameObject()) return;
     const engine::Vec2 pointer = engine::Input::MousePosition();
     const bool down = engine::Input::GetMouseButtonDown(0);
     const bool held = engine::Input::GetMouseButton(0);
@@ -41,6 +53,7 @@ void TouchInput::DragUpdate(engine::Vec2 pointer, bool down, bool held) {
         _mousePos = {pointer, 0};
         _startMousePos = _currentPosition = _lastPosition = pointer;
         _isTouch = true;
+        _pendingOffsetX = 0;
         if (camera && player) {
             _screenPoint = camera->WorldToScreenPoint(player->Position());
             _screenPointOffset = player->Position() - camera->ScreenToWorldPoint({pointer, _screenPoint.z});
@@ -59,12 +72,13 @@ void TouchInput::DragUpdate(engine::Vec2 pointer, bool down, bool held) {
         _direction = {d.x, 0, 1};
         const float limit = Settings().MaxSpeedSide();
         _touchOffset = {engine::Math::Clamp(_deltaPosition.x, -limit, limit), 0, 0};
-        if (_deltaPosition.x != 0) fprintf(stderr, "DBG drag %f at %f\n", _deltaPosition.x, pointer.x);
+        _pendingOffsetX += _deltaPosition.x;
     } else {
         _isTouch = false;
         _delta = _currentPosition - _startMousePos;
         _startMousePos = {0, 0};
         _screenPointOffset = _touchOffset = {0, 0, 0};
+        _pendingOffsetX = 0;
         _deltaPosition = {0, 0};
         _direction = {0, 0, 0};
         _lastPosition = _currentPosition;

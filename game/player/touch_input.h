@@ -30,7 +30,9 @@ public:
     engine::Event<float> SwipeEnd;  // +1 right, -1 left
 
     engine::Vec3 GetDirection() const { return _direction; }
-    engine::Vec3 GetDelta() const { return _touchOffset; }
+    // The steering offset. Read inside a physics step it is the finger's sideways movement since
+    // the previous step (clamped), so steering does not depend on how frames and steps interleave.
+    engine::Vec3 GetDelta() const;
     engine::Vec3 GetStartMouseDelta() const { return {_delta.x, _delta.y, 0}; }
     bool GetTouch() const { return _isTouch; }
     engine::Vec3 GetSwipeDelta() const { return _swipeDelta; }
@@ -67,6 +69,9 @@ private:
     engine::Vec3 _swipeDelta{0, 0, 0};
     engine::Vec3 _mousePosSwipe{0, 0, 0}, _currentPositionSwipe{0, 0, 0}, _lastPositionSwipe{0, 0, 0};
     engine::Ref<engine::Entity> _playerTransform;
+    mutable float _pendingOffsetX = 0;  // movement of the frames since the last step that read it
+    mutable float _stepOffsetX = 0;
+    mutable double _stepLatchedAt = -1;
     bool _isTouch = false;
     bool _isSwipe = false;
     float _timeSwipe = -1e9f;

@@ -47,7 +47,6 @@ void MovePhysics::Movement(engine::Vec3 direction, float speedForward, float spe
     p = ModifierDirection(p);
     const float step = engine::Time::DeltaTime();
     const float touchX = touch ? touch->GetDelta().x : 0;
-    if (touchX != 0 || !touch) fprintf(stderr, "DBG move touch=%p x=%f step=%f\n", (void*)touch, touchX, engine::Time::DeltaTime());
     _currentOffset = {touchX * factor * (step * speedSide), std::min(p.y, 0.0f),
                       p.z * (_multiplayForward * speedForward * step)};
     MoveBy(_rigidbody.Get(), _currentOffset);

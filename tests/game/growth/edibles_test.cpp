@@ -1,6 +1,7 @@
 // Pickups on the track: spawn points, food, coins, the run's food counter and the food treadmill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,30 @@ TEST(TreadmillEatsTest, CartsRideThePathAndAreRemovedAtTheFarEnd) {
     EXPECT_NEAR(cart->GetTransform().Position().z, 3, 0.3f);
     b.world.Seconds(0.6f);  // past the trigger at z = 6
     EXPECT_FALSE(cart);
+}
+
+TEST(TreadmillEatsTest, TheAuthoredFoodTreadmillKeepsAStreamOfFoodCrossing) {
+    test::TestWorld world;
+    game::GameEvents::ClearAll();
+    game::Saves::Reload();
+    engine::Entity* treadmill = engine::Instantiate("growth/food_treadmill.json");
+    ASSERT_TRUE(treadmill);
+    int most = 0;
+    std::vector<engine::Ref<engine::Entity>> seen;
+    for (int i = 0; i < 600; ++i) {  // 10 s
+        world.Frames(1);
+        auto carts = treadmill->GetComponentsInChildren<engine::DollyCart>();
+        most = std::max(most, int(carts.size()));
+        for (auto* c : carts)
+            if (std::none_of(seen.begin(), seen.end(), [&](auto& r) { return r.Get() == &c->GetEntity(); }))
+                seen.emplace_back(&c->GetEntity());
+    }
+    EXPECT_GE(seen.size(), 8u);  // about one a second
+    EXPECT_LE(most, 4);          // taken off at the far end: a belt's width of food at most
+    const auto left = std::count_if(seen.begin(), seen.end(), [](auto& r) { return bool(r); });
+    EXPECT_LE(left, most);
+    for (auto* cart : treadmill->GetComponentsInChildren<engine::DollyCart>())
+        EXPECT_EQ(cart->GetEntity().GetComponentsInChildren<game::ISubjects>().size(), 1u);
 }
 
 }  // namespace

@@ -99,6 +99,28 @@ TEST_F(TrackBuilderTest, AKindThatAppearedInThreeLevelsRestsForTheNextFour) {
     EXPECT_EQ(restCounts, (std::vector<int>{4, 5, 6, 0}));  // then it counts afresh
 }
 
+TEST_F(TrackBuilderTest, RestingKindsStayOutEvenWhenTheTrackFallsBackOnTheWholeCatalogue) {
+    int fromCatalogue = 0;
+    for (int seed = 1; seed <= 20; ++seed) {
+        engine::Random::Seed(static_cast<std::uint64_t>(seed));
+        auto c = Catalogue({SegmentType::Glass, SegmentType::Beam, SegmentType::Pit}, 1);
+        // Nothing new but a resting kind, nothing introduced but fillers: every obstacle has to come
+        // from the whole catalogue.
+        c->SegmentsNew() = {c->SegmentsFull()[4]};  // Glass0
+        c->Segments() = {c->SegmentsFull()[0], c->SegmentsFull()[1]};
+        // On its last level of rest it has left the usage table, so it would pass as a new kind.
+        c->UseTypeSegment()[SegmentType::Glass] = 6;
+        c->NewObstacle() = 2;
+        LevelController* l = tw.Build(c);
+        auto kinds = ObstacleKinds(*l);
+        fromCatalogue += static_cast<int>(kinds.size());
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), SegmentType::Glass), 0) << "seed " << seed;
+        EXPECT_TRUE(test::TrackProblems(test::StepsOf(*l)).empty()) << "seed " << seed;
+        tw.Clear();
+    }
+    EXPECT_GT(fromCatalogue, 20);
+}
+
 TEST_F(TrackBuilderTest, KindsPlacedByTheLoopCountOnceALevelButFillersRampsAndTheStartDoNot) {
     auto c = Catalogue({SegmentType::Glass, SegmentType::Beam});
     c->StartSegment() = {{MakeSegment("StartUp", SegmentType::Up, 2), 0}};

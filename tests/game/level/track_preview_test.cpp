@@ -5,7 +5,9 @@
 #include <map>
 #include <sstream>
 
+#include "engine/content/assets.h"
 #include "engine/content/fields.h"
+#include "engine/core/random.h"
 #include "engine/platform/preferences.h"
 #include "game/level/track_preview.h"
 #include "game/saves/saves.h"
@@ -77,9 +79,9 @@ protected:
     test::TestWorld world{{assets}};
 };
 
-TEST_F(TrackPreviewTest, SixtyConsecutiveLevelsKeepTheTrackRules) {
-    engine::Json report = Preview(60);
-    ASSERT_EQ(report.size(), 60u);
+// Every generated track keeps its shape and the rest rule holds from level to level; boss finishes
+// and palettes follow the default switches (period_3, a palette every 6 levels, 4 palettes).
+void ExpectTrackRules(const engine::Json& report) {
     // The usage table as the builder keeps it: kinds placed by the main loop, fillers and Down aside.
     std::map<SegmentType, int> used;
     const int rest = 3, extra = 3;
@@ -114,7 +116,18 @@ TEST_F(TrackPreviewTest, SixtyConsecutiveLevelsKeepTheTrackRules) {
         }
         for (SegmentType k : placed) ++used[k];
     }
-    EXPECT_GT(generated, 50);
+    EXPECT_GT(generated, static_cast<int>(report.size()) - 10);
+}
+
+TEST_F(TrackPreviewTest, SixtyConsecutiveLevelsKeepTheTrackRules) {
+    for (std::uint64_t seed : {1, 7, 42}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        engine::Random::Seed(seed);
+        engine::Assets::ClearCache();  // a fresh launch: the catalogue's working state starts over
+        engine::Json report = Preview(60);
+        ASSERT_EQ(report.size(), 60u);
+        ExpectTrackRules(report);
+    }
 }
 
 TEST_F(TrackPreviewTest, LeavesThePreferencesAsTheyWere) {

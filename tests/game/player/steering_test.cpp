@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/player/surface_slider.h"
 #include "game/player/touch_input.h"
 #include "game/states/movement.h"
@@ -62,6 +66,25 @@ TEST_F(TouchTest, AtMostOneSwipePerFifthOfASecond) {
     Pointer(engine::PointerEventType::Move, 200);  // 40: inside the dead zone
     Pointer(engine::PointerEventType::Move, 130);
     EXPECT_EQ(swipes, (std::vector<float>{1, -1}));
+}
+
+TEST_F(TouchTest, TouchingOverAnInterfaceElementChangesNothing) {
+    world->CreateEntity("EventSystem")->AddComponent<engine::EventSystem>();
+    auto* canvas = world->CreateEntity("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* rightHalf = world->CreateEntity("RightHalf", canvas)->AddComponent<engine::RectTransform>();
+    rightHalf->SetAnchorMin({0.5f, 0});
+    rightHalf->SetAnchorMax({1, 1});
+    rightHalf->SetSizeDelta({0, 0});
+    rightHalf->GetEntity().AddComponent<engine::Image>();
+    Pointer(engine::PointerEventType::Down, 100);
+    Pointer(engine::PointerEventType::Move, 160);
+    EXPECT_FLOAT_EQ(touch->GetDelta().x, 60);
+    Pointer(engine::PointerEventType::Move, 420);  // over the element: the previous values stay
+    EXPECT_FLOAT_EQ(touch->GetDelta().x, 60);
+    EXPECT_FLOAT_EQ(touch->GetStartMouseDelta().x, 60);
+    Pointer(engine::PointerEventType::Move, 200);  // back over the game
+    EXPECT_FLOAT_EQ(touch->GetDelta().x, 40);
 }
 
 TEST(SteeringTest, FactorRisesFromHalfToFullAcrossTheBand) {

@@ -65,6 +65,26 @@ TEST(RunningTest, DraggingRightSteersRightUpToTheTrackEdge) {
     EXPECT_EQ(scene.State(), "PhysicsMovement");
 }
 
+// Frames outnumber physics steps (60 to 50): a drag made in a frame that no step follows directly
+// still steers with the next step.
+TEST(RunningTest, EveryPixelOfASparseDragSteers) {
+    test::HeroineScene scene;
+    scene.Spawn();
+    scene.StartRunning();
+    engine::Vec2 finger = test::HeroineScene::Center();
+    const float x0 = scene.Position().x;
+    float expected = 0;
+    for (int i = 0; i < 6; ++i) {
+        finger.x += 2;
+        scene.Move(finger);
+        const float f = engine::Math::InverseLerp(-5.4f, 5.4f, finger.x - test::HeroineScene::Center().x);
+        expected += 2 * (f < 0.5f ? 1 - f : f) * kStep * scene.system->GetPlayerSettings()->SpeedSide();
+        scene.world.Frames(1 + i % 3);  // some of these frames have no physics step
+    }
+    scene.world.Frames(3);
+    EXPECT_NEAR(scene.Position().x - x0, expected, 1e-3f);
+}
+
 TEST(RunningTest, UphillMultipliesTheForwardStep) {
     test::HeroineScene scene;
     // A 10 degree ramp away from the flat road; she starts on its surface.

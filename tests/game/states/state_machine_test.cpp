@@ -154,8 +154,9 @@ TEST_F(StateMachineTest, OverlappingCrawlZonesEndWithTheLast) {
     EXPECT_FLOAT_EQ(run.SpeedSide(), 1);
     scene.player->OnNotSneakPlayer.Raise();
     EXPECT_FALSE(run.IsSneak());
-    EXPECT_FLOAT_EQ(run.SpeedForward(), 5);
-    EXPECT_FLOAT_EQ(run.SpeedSide(), 5);
+    const auto& s = *scene.system->GetPlayerSettings();
+    EXPECT_FLOAT_EQ(run.SpeedForward(), s.SpeedForward());
+    EXPECT_FLOAT_EQ(run.SpeedSide(), s.SpeedSide());
 }
 
 TEST_F(StateMachineTest, SideLimitsFollowTheClampEventInAnyState) {
