@@ -1,7 +1,7 @@
 #pragma once
 // The platform's haptics: play one of eight kinds, and the device's operating-system API level.
-// Desktop and headless runs have no haptic device, so the default does nothing; a device port (or a
-// test) installs its own IHaptics.
+// The default device rumbles a connected game controller (nothing headless or without one); a test
+// or another port installs its own IHaptics.
 #include "engine/content/enum.h"
 
 namespace game {
@@ -18,9 +18,9 @@ public:
 
 namespace Haptics {
 void Play(HapticTypes type);
-// Installs the device (null restores the silent default); the caller keeps it alive.
+// Installs the device (null restores the controller rumble); the caller keeps it alive.
 void SetDevice(IHaptics* device);
-// The operating system's API level; a setting of the port, 0 when unknown (desktop).
+// The operating system's API level; set from ConfigGame's setting, 0 before that.
 int ApiLevel();
 void SetApiLevel(int level);
 }  // namespace Haptics

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
 #include "game/core/game_assets.h"
 #include "game/core/game_events.h"
 #include "game/growth/coin.h"
@@ -378,6 +379,12 @@ TEST(TreadmillEatsTest, TheAuthoredFoodTreadmillKeepsAStreamOfFoodCrossing) {
     EXPECT_LE(left, most);
     for (auto* cart : treadmill->GetComponentsInChildren<engine::DollyCart>())
         EXPECT_EQ(cart->GetEntity().GetComponentsInChildren<game::ISubjects>().size(), 1u);
+    // The belt's stripes follow the scroll.
+    auto* belt = treadmill->GetComponentInChildren<game::TreadmillEats>();
+    auto* rend = treadmill->GetTransform().Find("Belt")->GetEntity().GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(belt && rend);
+    EXPECT_GT(belt->TextureOffset(), 10);
+    EXPECT_FLOAT_EQ(rend->GetMaterial()->GetTextureOffset("_Texture").y, belt->TextureOffset());
 }
 
 }  // namespace
