@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/render_system.h"
+#include "game/level/track_preview.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -54,13 +56,21 @@ int main(int argc, char** argv) {
     prefs.Load(engine::DataFolder::Path());
 
     engine::WorldOptions wo;
-    wo.headless = opt.headless;
+    wo.headless = opt.headless || opt.printTracks.has_value();  // the preview never opens a window
     wo.screenWidth = opt.width;
     wo.screenHeight = opt.height;
     engine::World world(wo);
     if (!engine::BootContent(world, &error)) {
         engine::Log::Error(error);
         return 1;
+    }
+    if (opt.printTracks) {
+        // A designer's preview: nothing is played and nothing is saved.
+        if (!game::PrintTracks(*opt.printTracks, std::cout, &error)) {
+            std::fprintf(stderr, "snack-sprint: --print-tracks: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
     }
     engine::StateDump::AddSection("prefs", [] { return engine::Preferences::Instance().ToJson(); });
 

@@ -20,6 +20,8 @@ std::string Usage() {
            "  --screenshot FILE    write a PNG of the last frame (window runs only)\n"
            "  --scene FILE         start with this scene file (e.g. scenes/showcase.json) instead of the start-up scene\n"
            "  --window WxH         logical screen size in pixels (default 540x960)\n"
+           "  --print-tracks N     print the generated tracks of levels 1..N as JSON (with --seed) and exit;\n"
+           "                       writes no preferences\n"
            "  --help               this text\n";
 }
 
@@ -92,6 +94,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
         } else if (a == "--scene") {
             if (!(v = value(i, "--scene"))) return false;
             o.scene = v;
+        } else if (a == "--print-tracks") {
+            if (!(v = value(i, "--print-tracks"))) return false;
+            if (!ParseInt(v, n) || n < 1 || n > 100000) {
+                *error = "--print-tracks takes a number of levels from 1, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            o.printTracks = int(n);
         } else if (a == "--window") {
             if (!(v = value(i, "--window"))) return false;
             int w = 0, h = 0;

@@ -18,6 +18,7 @@ struct Options {
     std::string screenshot;
     std::string scene;  // start this scene file instead of build index 0
     int width = 540, height = 960;
+    std::optional<int> printTracks;  // print the tracks of levels 1..N as JSON and exit
 };
 
 // False with `error` for anything malformed (the caller prints the usage and exits 2).
