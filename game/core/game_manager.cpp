@@ -36,7 +36,14 @@ HeroineSpawner& Spawner() {
 
 void GameManager::Reflect(engine::Fields& f) {
     f("_directionLight", _directionLight)("_eventSystem", _eventSystem)("_bannerGame", _bannerGame)(
-        "_selectedPlayer", _selectedPlayer)("_connectionProbe", _connectionProbe);
+        "_selectedPlayer", _selectedPlayer)("_connectionProbe", _connectionProbe)(
+        "_assGrowSettingsDefault", _assGrowSettingsDefault)("_assGrowSettingsFirst", _assGrowSettingsFirst)(
+        "_assGrowSettingsSecond", _assGrowSettingsSecond);
+}
+
+void GameManager::ApplyGrowVariant() {
+    const auto& variant = Saves::IsGrowAssFirstValue() ? _assGrowSettingsFirst : _assGrowSettingsSecond;
+    if (_assGrowSettingsDefault && variant) _assGrowSettingsDefault->CopyFrom(*variant);
 }
 
 GameManager* GameManager::Instance() {
@@ -58,6 +65,7 @@ void GameManager::Start() {
         Saves::SelectedStoreItem().SetValue(_selectedPlayer);
         Saves::ApplicationVersion().SetValue(kApplicationVersion);
     }
+    ApplyGrowVariant();
     engine::Time::SetTargetFrameRate(60);
     if (LevelManager* levels = LevelManager::Instance()) {
         LevelManager::OnLevelLoadAsync.Subscribe(this, &GameManager::LevelLoadAsyns);
@@ -67,6 +75,7 @@ void GameManager::Start() {
         LevelLoadAsyns();  // the level is part of the scene
     }
     CheckDifferentNumLevels();
+    Saves::ValueGrowAss().OnChanged.Subscribe(this, &GameManager::OnValueGrowAssChanged);
     if (engine::Camera* camera = engine::Camera::Main()) {
         auto& distances = camera->layerCullDistances;
         distances.resize(32, 0.0f);
@@ -76,6 +85,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
+    Saves::ValueGrowAss().OnChanged.Unsubscribe(this, &GameManager::OnValueGrowAssChanged);
     if (_listensToLevelManager) LevelManager::OnLevelLoadAsync.Unsubscribe(this, &GameManager::LevelLoadAsyns);
     if (Registered().Get() == this) Registered().Reset();
 }

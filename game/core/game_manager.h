@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/ui/event_system.h"
 #include "game/core/connection_probe.h"
+#include "game/growth/ass_grow_settings.h"
 
 namespace game {
 
@@ -23,7 +24,8 @@ using HeroineSpawner = std::function<engine::Component*(GameManager& manager, en
 
 class GameManager : public engine::Component {
 public:
-    // "_directionLight", "_eventSystem", "_bannerGame", "_selectedPlayer", "_connectionProbe"
+    // "_directionLight", "_eventSystem", "_bannerGame", "_selectedPlayer", "_connectionProbe",
+    // "_assGrowSettingsDefault", "_assGrowSettingsFirst", "_assGrowSettingsSecond"
     void Reflect(engine::Fields& f) override;
 
     // The registered manager, else the one found in the scene (cached).
@@ -55,6 +57,9 @@ protected:
 
 private:
     void LevelLoadAsyns();
+    // Copies the remote growth variant's values into the record the growth code reads.
+    void ApplyGrowVariant();
+    void OnValueGrowAssChanged(const std::string&) { ApplyGrowVariant(); }
     void CheckDifferentNumLevels();
 
     engine::Ref<engine::Entity> _directionLight;
@@ -62,6 +67,9 @@ private:
     engine::Ref<engine::Entity> _bannerGame;
     std::string _selectedPlayer;
     std::shared_ptr<const ConnectionProbeSettings> _connectionProbe;
+    std::shared_ptr<AssGrowSettings> _assGrowSettingsDefault;  // patched at start, as authored records may be
+    std::shared_ptr<const AssGrowSettings> _assGrowSettingsFirst;
+    std::shared_ptr<const AssGrowSettings> _assGrowSettingsSecond;
     int _coinLevel = 0;
     engine::Ref<engine::Component> _playerHandler;
     bool _listensToLevelManager = false;

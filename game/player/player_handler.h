@@ -55,6 +55,7 @@ public:
     PlayerFx* GetPlayerFx() const { return _playerFx.Get(); }
     PlayerSystem* GetPlayerSystem() const { return _playerSystem.Get(); }
     AssGrow2* GetAssGrow() const { return _assGrow.Get(); }
+    InventoryEat* GetInventoryEat() const { return _inventoryEat.Get(); }
     // The body mesh whose two blend shapes show her size (null before the figure is built).
     engine::SkinnedMeshRenderer* BodyRenderer() const;
 

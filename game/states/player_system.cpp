@@ -3,6 +3,7 @@
 #include "engine/content/registry.h"
 #include "engine/content/state_dump.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "game/growth/inventory_eat.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_handler.h"
@@ -39,6 +40,8 @@ engine::Json PlayerSection(const PlayerSystem& system) {
     auto* body = player->BodyRenderer();
     j["blendShapes"] = {body ? body->GetBlendShapeWeight(0) : 0.0f, body ? body->GetBlendShapeWeight(1) : 0.0f};
     j["skin"] = Saves::SelectedStoreItem().Value();
+    InventoryEat* inventory = player->GetInventoryEat();
+    j["inventory"] = inventory ? inventory->ToJson() : engine::Json{{"burgers", 0}, {"broccoli", 0}};
     return j;
 }
 }  // namespace

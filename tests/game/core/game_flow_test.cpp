@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/content/assets.h"
 #include "engine/content/state_dump.h"
+#include "engine/content/template.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
+#include "game/core/game_settings.h"
 #include "game/core/level_manager.h"
 #include "game/saves/saves.h"
 #include "game/ui/start_game_logic.h"
@@ -47,6 +50,14 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
     long Count(const std::string& line) const { return std::count(lines.begin(), lines.end(), line); }
+
+    // The authored pool, so the flow holds whatever levels the designers put in it.
+    static std::string PoolAsset(int n) {
+        auto pool = engine::Assets::Load<LevelSettings>("settings/level_settings.json");
+        int loop = 1;  // the game scene's LevelManager "_numberlevelLoop"
+        return pool->levels.at(std::size_t(LevelManager::PoolSlot(n, int(pool->levels.size()), loop)));
+    }
+    static std::string PoolName(int n) { return engine::Assets::LoadTemplate(PoolAsset(n))->RootName(); }
 
     // Clicks the centre of a listed button, as a script driving the game would.
     void Click(const std::string& path) {
@@ -82,7 +93,7 @@ TEST_F(GameFlowTest, FirstLaunchWaitsForConsentThenReachesTheStartPanel) {
     EXPECT_EQ(world->GetActiveScene()->Name(), "game");
     ASSERT_NE(LevelManager::Instance(), nullptr);
     ASSERT_NE(LevelManager::Instance()->Level(), nullptr);
-    EXPECT_EQ(LevelManager::Namelevel, "Level_01");
+    EXPECT_EQ(LevelManager::Namelevel, PoolName(0));
     EXPECT_EQ(Count("Start"), 1);
     EXPECT_TRUE(errors.empty()) << errors.front();
 
@@ -162,7 +173,7 @@ TEST_F(GameFlowTest, WinPlacesThePreloadedNextLevelAndLossReplaysTheSameOne) {
     Click("Canvas/WinPanel/ContinueButton");
     ASSERT_TRUE(WaitForStart());
     EXPECT_EQ(LevelManager::Instance(), manager) << "the level manager survives the reload";
-    EXPECT_EQ(LevelManager::Namelevel, "Level_02");
+    EXPECT_EQ(LevelManager::Namelevel, PoolName(1));
     EXPECT_EQ(world->FindAllWithTag("Level").size(), 1u) << "the old level is released";
 
     GameEvents::OnGameLose.Raise();
@@ -171,12 +182,12 @@ TEST_F(GameFlowTest, WinPlacesThePreloadedNextLevelAndLossReplaysTheSameOne) {
     lines.clear();
     Click("Canvas/LosePanel/RetryButton");
     ASSERT_TRUE(WaitForStart());
-    EXPECT_EQ(LevelManager::Namelevel, "Level_02") << "a loss replays the same pool entry";
+    EXPECT_EQ(LevelManager::Namelevel, PoolName(1)) << "a loss replays the same pool entry";
     EXPECT_EQ(world->FindAllWithTag("Level").size(), 1u);
     const engine::Json level = engine::StateDump::Build()["level"];
-    EXPECT_EQ(level["name"], "Level_02");
-    EXPECT_EQ(level["asset"], "levels/level_02.json");
-    EXPECT_EQ(level["next"], "levels/level_03.json");
+    EXPECT_EQ(level["name"], PoolName(1));
+    EXPECT_EQ(level["asset"], PoolAsset(1));
+    EXPECT_EQ(level["next"], PoolAsset(2));
 }
 
 TEST_F(GameFlowTest, FightWinWithAGiftBarFarFromFullOpensTheGateScreen) {
@@ -190,7 +201,7 @@ TEST_F(GameFlowTest, FightWinWithAGiftBarFarFromFullOpensTheGateScreen) {
     lines.clear();
     Click("Canvas/WinGate/ContinueButton");
     ASSERT_TRUE(WaitForStart());
-    EXPECT_EQ(LevelManager::Namelevel, "Level_02");
+    EXPECT_EQ(LevelManager::Namelevel, PoolName(1));
 }
 
 TEST_F(GameFlowTest, RateRequestOpensOnceAtItsLevel) {

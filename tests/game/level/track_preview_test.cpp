@@ -27,8 +27,8 @@ std::vector<test::TrackStep> StepsOf(const engine::Json& level) {
     return steps;
 }
 
-// The real assets with the game scene wired to the generated levels, the finish table and the
-// palette manager, so the preview runs what play would run with them.
+// The real assets with the game scene reduced to the settings, the finish table, the level manager
+// and the palette manager, the pool being the generated levels.
 std::string WiredAssets() {
     namespace fs = std::filesystem;
     std::string dir = test::MakeTempDir("preview-assets");
@@ -44,21 +44,25 @@ std::string WiredAssets() {
     edit("settings/level_settings.json", [](engine::Json& d) {
         d["levels"] = {"levels/generated_sequence.json", "levels/generated_auto.json"};
     });
+    // Only what the preview reads from the game scene, so other subsystems' content stays out of it.
     edit("scenes/game.json", [](engine::Json& d) {
-        bool palette = false;
+        engine::Json kept = engine::Json::array();
         for (engine::Json& e : d["entities"]) {
-            for (engine::Json& c : e.value("components", engine::Json::array())) {
-                if (c["type"] == "PalitraManager") palette = true;
-            }
             if (!e.contains("components")) continue;
             for (engine::Json& c : e["components"]) {
                 if (c["type"] == "GameAssets")
-                    c["Finish"] = {{{"asset", "finish/boss_ass.json"}}, {{"asset", "finish/boss_palm.json"}},
-                                   {{"asset", "finish/regular.json"}}};
+                    c = {{"type", "GameAssets"},
+                         {"Finish", {{{"asset", "finish/boss_ass.json"}}, {{"asset", "finish/boss_palm.json"}},
+                                     {{"asset", "finish/regular.json"}}}}};
                 if (c["type"] == "LevelManager") c["_numberlevelLoop"] = 1;
+                if (c["type"] == "GameSettingsManager" || c["type"] == "GameAssets" || c["type"] == "LevelManager") {
+                    kept.push_back(e);
+                    break;
+                }
             }
         }
-        if (!palette) d["entities"].push_back({{"template", "palettes/palitra_manager.json"}});
+        kept.push_back({{"template", "palettes/palitra_manager.json"}});
+        d["entities"] = kept;
     });
     return dir;
 }

@@ -1,0 +1,83 @@
+#include "game/ui/game_play_logic.h"
+
+#include "engine/content/fields.h"
+#include "engine/content/registry.h"
+#include "engine/core/entity.h"
+#include "game/core/game_events.h"
+#include "game/core/game_manager.h"
+#include "game/growth/ass_grow_ui.h"
+#include "game/growth/tap_grow_ui.h"
+#include "game/player/player_handler.h"
+#include "game/player/player_settings.h"
+#include "game/states/player_system.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(GamePlayLogic);
+
+void GamePlayLogic::Reflect(engine::Fields& f) {
+    f("_beamLogic", _beamLogic)("_assGrowUI", _assGrowUI)("_tapGrowUI", _tapGrowUI)("_burgerPurple", _burgerPurple);
+}
+
+void GamePlayLogic::Start() {
+    GameManager* manager = GameManager::Instance();
+    auto* player = manager ? dynamic_cast<PlayerHandler*>(manager->PlayerHandler()) : nullptr;
+    if (!player || !_assGrowUI) return;
+    PlayerSystem* system = player->GetPlayerSystem();
+    auto settings = system ? system->GetPlayerSettings() : nullptr;
+    PlayerSettings defaults;
+    const PlayerSettings& s = settings ? *settings : defaults;
+    _assGrowUI->Setup(s.MinXp(), s.MaxXP(), player);
+}
+
+void GamePlayLogic::OnEnable() { Subscribe(true); }
+
+void GamePlayLogic::OnDisable() {
+    Subscribe(false);
+    if (_burgerPurple) _burgerPurple->SetActive(false);
+}
+
+void GamePlayLogic::OnDestroy() { Subscribe(false); }
+
+void GamePlayLogic::Subscribe(bool on) {
+    if (on == _subscribed) return;
+    _subscribed = on;
+    if (on) {
+        GameEvents::OnBeamStart.Subscribe(this, &GamePlayLogic::OnBeamStart);
+        GameEvents::OnBeamStop.Subscribe(this, &GamePlayLogic::OnBeamStop);
+        GameEvents::OnFinishTapStart.Subscribe(this, &GamePlayLogic::OnFinishTapStart);
+        GameEvents::OnFinishTapStop.Subscribe(this, &GamePlayLogic::OnFinishTapStop);
+        GameEvents::OnNotification.Subscribe(this, &GamePlayLogic::OnNotification);
+        GameEvents::OnFinishGame.Subscribe(this, &GamePlayLogic::OnFinishGame);
+    } else {
+        GameEvents::OnBeamStart.Unsubscribe(this, &GamePlayLogic::OnBeamStart);
+        GameEvents::OnBeamStop.Unsubscribe(this, &GamePlayLogic::OnBeamStop);
+        GameEvents::OnFinishTapStart.Unsubscribe(this, &GamePlayLogic::OnFinishTapStart);
+        GameEvents::OnFinishTapStop.Unsubscribe(this, &GamePlayLogic::OnFinishTapStop);
+        GameEvents::OnNotification.Unsubscribe(this, &GamePlayLogic::OnNotification);
+        GameEvents::OnFinishGame.Unsubscribe(this, &GamePlayLogic::OnFinishGame);
+    }
+}
+
+void GamePlayLogic::Show(engine::Component* c, bool on) {
+    if (c) c->GetEntity().SetActive(on);
+}
+
+// The beam indicator arrives with the beams; until then its entity is only shown and hidden.
+void GamePlayLogic::OnBeamStart(PlayerHandler&) {
+    if (_beamLogic) _beamLogic->SetActive(true);
+}
+void GamePlayLogic::OnBeamStop() {
+    if (_beamLogic) _beamLogic->SetActive(false);
+}
+void GamePlayLogic::OnFinishTapStart() {
+    Show(_assGrowUI.Get(), false);
+    Show(_tapGrowUI.Get(), true);
+}
+void GamePlayLogic::OnFinishTapStop() { Show(_tapGrowUI.Get(), false); }
+void GamePlayLogic::OnNotification() {
+    if (_burgerPurple) _burgerPurple->SetActive(true);
+}
+void GamePlayLogic::OnFinishGame() { Show(_assGrowUI.Get(), false); }
+
+}  // namespace game
