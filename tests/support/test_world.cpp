@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/content/boot.h"
 #include "engine/core/random.h"
@@ -16,12 +17,28 @@
 namespace test {
 namespace fs = std::filesystem;
 
+namespace {
+// Every folder made for a test program goes when the program ends.
+struct MadeDirs {
+    std::vector<std::string> dirs;
+    ~MadeDirs() {
+        std::error_code ec;
+        for (auto& d : dirs) fs::remove_all(d, ec);
+    }
+};
+MadeDirs& Made() {
+    static MadeDirs m;
+    return m;
+}
+}  // namespace
+
 std::string MakeTempDir(const std::string& prefix) {
     static std::atomic<int> counter{0};
     fs::path p = fs::temp_directory_path() /
                  (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(p);
     fs::create_directories(p);
+    Made().dirs.push_back(p.string());
     return p.string();
 }
 

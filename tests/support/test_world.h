@@ -31,7 +31,7 @@ private:
     std::unique_ptr<engine::World> world_;
 };
 
-// A fresh empty temporary directory (removed by the caller or left for the OS).
+// A fresh empty temporary directory, removed when the test program ends.
 std::string MakeTempDir(const std::string& prefix = "snack-test");
 // Writes `text` to `dir/relativePath`, creating folders.
 void WriteFile(const std::string& dir, const std::string& relativePath, const std::string& text);
