@@ -36,6 +36,12 @@ State& S() {
 
 void CompleteLoad(TemplateLoad& load) {
     if (load.IsDone()) return;
+    if (load.released) {
+        load.status = AsyncStatus::Failed;
+        load.error = "the template was released";
+        if (load.completed) load.completed(load);
+        return;
+    }
     std::string error;
     load.result = Assets::LoadTemplate(load.path, &error);
     load.status = load.result ? AsyncStatus::Succeeded : AsyncStatus::Failed;

@@ -227,7 +227,9 @@ struct FieldCodec<E> {
             if (auto e = EnumFromName<E>(j.get<std::string>())) v = *e;
             else c.Error("unknown member \"" + j.get<std::string>() + "\"");
         } else if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<long long>());
+            long long n = j.get<long long>();
+            if (EnumHasValue<E>(n)) v = static_cast<E>(n);
+            else c.Error("no member has the value " + std::to_string(n));
         } else {
             c.Error(std::string("expected an enum member name or number, got ") + JsonTypeName(j));
         }

@@ -151,7 +151,8 @@ struct EntityBuilder {
     }
 
     // Applies name/tag/layer/active/transform/components/children from `j` onto an existing entity.
-    void ApplyPatch(const Json& j, Entity& e, Scope& scope, bool allowName) {
+    // Only a node may name a template and its overrides; an override body may not.
+    void ApplyPatch(const Json& j, Entity& e, Scope& scope, bool allowName, bool isNode = true) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             if (k == "name" && allowName) {
@@ -171,7 +172,7 @@ struct EntityBuilder {
                 ReadComponents(*it, e, scope, true);
             } else if (k == "children") {
                 ReadChildren(*it, e, scope);
-            } else if (k != "template" && k != "overrides") {
+            } else if (!isNode || (k != "template" && k != "overrides")) {
                 PathScope s(ctx, k);
                 ctx.Error("unknown field");
             }
@@ -214,7 +215,7 @@ struct EntityBuilder {
                         Transform* target = e->transform_.Find(it.key());
                         if (!target) ctx.Error("no child \"" + it.key() + "\" in the nested template");
                         else if (!it->is_object()) ctx.Error("expected an object");
-                        else ApplyPatch(*it, target->GetEntity(), scope, true);
+                        else ApplyPatch(*it, target->GetEntity(), scope, true, false);
                     }
             }
         }

@@ -62,8 +62,12 @@ void Entity::RefreshActive(bool parentActive) {
             }
         }
     }
-    for (std::size_t i = 0; i < transform_.children_.size(); ++i)
-        transform_.children_[i]->RefreshActive(activeInHierarchy_);
+    for (std::size_t i = 0; i < transform_.children_.size();) {
+        Entity* child = transform_.children_[i].get();
+        child->RefreshActive(activeInHierarchy_);
+        // A hook may have moved the child away; its next sibling then sits at this index.
+        if (i < transform_.children_.size() && transform_.children_[i].get() == child) ++i;
+    }
 }
 
 Component* Entity::AddComponent(std::unique_ptr<Component> component) {

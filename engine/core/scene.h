@@ -31,7 +31,6 @@ private:
     std::string path_;
     int buildIndex_;
     bool loaded_ = false;
-    bool unloading_ = false;
     std::vector<std::unique_ptr<Entity>> roots_;
 };
 

@@ -9,7 +9,6 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-    hasChanged = true;
     if (dirty_) return;  // descendants of a dirty node are dirty already
     dirty_ = true;
     for (auto& c : children_) c->transform_.MarkDirty();

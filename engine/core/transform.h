@@ -73,9 +73,6 @@ public:
     // Path of names below this transform, "A/B/C".
     Transform* Find(std::string_view path) const;
 
-    // Set when this transform or an ancestor changed; cleared by whoever watches it.
-    bool hasChanged = true;
-
 private:
     friend class Entity;
     friend class Scene;

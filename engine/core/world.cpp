@@ -218,7 +218,10 @@ void World::ActivateComponent(Component& c) {
 }
 
 void World::DeactivateComponent(Component& c) {
-    if (!c.live_) return;
+    if (!c.live_) {
+        c.StopAllRoutines();  // started in Awake by a component switched off before it went live
+        return;
+    }
     c.live_ = false;
     if (c.dispatchIndex_ >= 0 && c.dispatchIndex_ < int(dispatch_.size()) && dispatch_[c.dispatchIndex_] == &c) {
         dispatch_[c.dispatchIndex_] = nullptr;
@@ -385,7 +388,13 @@ void World::DestroyEntityNow(Entity& e) {
                 c->OnDestroy();
             }
         }
-        for (std::size_t i = 0; i < x.transform_.children_.size(); ++i) destroyHooks(*x.transform_.children_[i]);
+        auto& children = x.transform_.children_;
+        for (std::size_t i = 0; i < children.size();) {
+            Entity* child = children[i].get();
+            destroyHooks(*child);
+            // An OnDestroy may move the child away; its next sibling then sits at this index.
+            if (i < children.size() && children[i].get() == child) ++i;
+        }
         for (auto& s : systems_) s->OnEntityDestroyed(x);
     };
     destroyHooks(e);
@@ -533,6 +542,13 @@ bool World::LoadScene(int buildIndex, LoadSceneMode mode) {
     std::string error;
     auto scene = std::make_unique<Scene>(SceneNameOf(buildList_[buildIndex]), buildList_[buildIndex], buildIndex);
     Scene* s = scene.get();
+    // Built before anything is unloaded, so bad content leaves the loaded scenes as they were. Its
+    // entities stay asleep until the scene is marked loaded below.
+    if (!BuildScene(*s, mode, &error)) {
+        Log::Error(error);
+        UnloadNow(*s);
+        return false;
+    }
     if (mode == LoadSceneMode::Single) {
         auto old = std::move(scenes_);
         scenes_.clear();
@@ -542,13 +558,6 @@ bool World::LoadScene(int buildIndex, LoadSceneMode mode) {
     }
     scenes_.push_back(std::move(scene));
     if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = s;
-    if (!BuildScene(*s, mode, &error)) {
-        Log::Error(error);
-        UnloadNow(*s);
-        std::erase_if(scenes_, [s](const auto& p) { return p.get() == s; });
-        if (activeScene_ == s) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
-        return false;
-    }
     // Every root is in place before the first Awake, so scene objects can find each other.
     // A root's Awake may move it away (DontDestroyOnLoad): wake a snapshot, each root still alive.
     s->loaded_ = true;
@@ -615,7 +624,6 @@ void World::FinishLoads() {
 }
 
 void World::UnloadNow(Scene& scene) {
-    scene.unloading_ = true;
     while (!scene.roots_.empty()) {
         Entity* root = scene.roots_.back().get();
         DestroyEntityNow(*root);

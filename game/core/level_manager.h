@@ -17,8 +17,7 @@ namespace game {
 
 class LevelManager : public engine::Component {
 public:
-    // "_levelAutoGenerat", "_numberlevelLoop", "_isAutoGeneration", "_numberLevelAutoGenerate",
-    // "_enviroment"
+    // "_numberlevelLoop", "_enviroment" (procedural levels are off: generated levels come from the pool)
     void Reflect(engine::Fields& f) override;
 
     static LevelManager* Instance();
@@ -53,10 +52,7 @@ private:
     void ReleaseLevel(engine::Entity* level);
 
     std::vector<std::string> _levelPool;
-    std::shared_ptr<const engine::Template> _levelAutoGenerat;
     int _numberlevelLoop = 0;
-    bool _isAutoGeneration = false;
-    int _numberLevelAutoGenerate = 30;
     engine::Ref<engine::Entity> _enviroment;
     engine::Ref<engine::Entity> _level;
     engine::Ref<engine::Entity> _levelTemp;

@@ -47,6 +47,13 @@ void TouchInput::Update() {
 }
 
 void TouchInput::DragUpdate(engine::Vec2 pointer, bool down, bool held) {
+    // Movement offered to a physics step that nobody steered by is dropped, so a state that does
+    // not steer leaves no sideways jump for the next one that does.
+    const double lastStep = engine::Time::FixedTime();
+    if (lastStep != _stepSeenAt) {
+        if (lastStep != _stepLatchedAt) _pendingOffsetX = 0;
+        _stepSeenAt = lastStep;
+    }
     engine::Camera* camera = engine::Camera::Main();
     engine::Transform* player = PlayerTransform();
     if (down) {

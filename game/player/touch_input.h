@@ -69,9 +69,10 @@ private:
     engine::Vec3 _swipeDelta{0, 0, 0};
     engine::Vec3 _mousePosSwipe{0, 0, 0}, _currentPositionSwipe{0, 0, 0}, _lastPositionSwipe{0, 0, 0};
     engine::Ref<engine::Entity> _playerTransform;
-    mutable float _pendingOffsetX = 0;  // movement of the frames since the last step that read it
+    mutable float _pendingOffsetX = 0;  // movement of the frames since the latest physics step
     mutable float _stepOffsetX = 0;
     mutable double _stepLatchedAt = -1;
+    double _stepSeenAt = -1;  // the latest physics step that a frame has seen
     bool _isTouch = false;
     bool _isSwipe = false;
     float _timeSwipe = -1e9f;

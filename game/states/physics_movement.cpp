@@ -209,6 +209,9 @@ void PhysicsMovement::OnSneakPlayer(const SneakEventArgs& e) {
 }
 
 void PhysicsMovement::OnNotSneakPlayer() {
+    // A Stop inside a zone already cleared its count; its exit must not go below zero, or the next
+    // zone would never end.
+    if (_sneakCount <= 0) return;
     _sneakCount -= 1;
     if (_sneakCount != 0) return;
     _isSneak = _isRunning = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/content/addressables.h"
 #include "engine/content/assets.h"
 #include "engine/content/record.h"
@@ -97,6 +99,9 @@ TEST_F(ContentTest, CurvesAreCubicHermite) {
     float s = 0.5f;
     float expected = (s * s * s - 2 * s * s + s) * 2 + (-2 * s * s * s + 3 * s * s) + (s * s * s - s * s) * 2;
     EXPECT_NEAR(c.Evaluate(0.5f), expected, 1e-5f);
+    // A NaN time (a 0/0 upstream) must not read past the keys.
+    AnimationCurve rising({{0, 3, 0, 0}, {1, 5, 0, 0}});
+    EXPECT_FLOAT_EQ(rising.Evaluate(std::numeric_limits<float>::quiet_NaN()), 3);
 }
 
 TEST_F(ContentTest, TemplatesNestOverrideAndResolveReferencesBeforeAwake) {
@@ -136,9 +141,12 @@ TEST_F(ContentTest, BadContentGivesOneClearErrorNamingFileAndPath) {
          "bad.json: /root/components/0/target: dangling reference \"Missing\""},
         {R"({"type": "Template", "root": {"layer": "Lava"}})", "bad.json: /root/layer: unknown layer \"Lava\""},
         {R"({"type": "Tuning", "mood": "Sleepy"})", "bad.json: /mood: unknown member \"Sleepy\""},
+        {R"({"type": "Tuning", "mood": 3})", "bad.json: /mood: no member has the value 3"},
         {R"({"type": "Tuning", "lives": 1,})", "bad.json: malformed JSON"},
         {R"({"type": "Unheard"})", "bad.json: /type: unknown record type \"Unheard\""},
         {R"({"type": "Template", "root": {"template": "bad.json"}})", "contains itself"},
+        {R"({"type": "Template", "root": {"template": "leaf.json", "overrides": {"Tip": {"template": "leaf.json"}}}})",
+         "bad.json: /root/overrides/Tip/template: unknown field"},
         {R"({"type": "Template", "root": {"components": [{"type": "Wiring", "tuning": {"asset": "../etc/passwd"}}]}})",
          "not a path inside the assets folder"},
     };
@@ -179,6 +187,37 @@ TEST_F(ContentTest, AsyncLoadsAndInstancesCompleteOnLaterFramesInOrder) {
     EXPECT_TRUE(stranger->IsAlive());
     Addressables::Release(load);
     EXPECT_FALSE(load->result);
+}
+
+TEST_F(ContentTest, AFailedSingleLoadKeepsTheLoadedScene) {
+    test::WriteFile(dir, "scenes/broken.json", R"({"type": "Scene", "entities": [{"components": [{"type": "Nope"}]}]})");
+    (*world)->SetBuildList({"scenes/a.json", "scenes/broken.json"});
+    ASSERT_TRUE((*world)->LoadScene(0));
+    Ref<Entity> root((*world)->Find("Root"));
+    ASSERT_TRUE(root);
+    EXPECT_FALSE((*world)->LoadScene(1));
+    auto op = (*world)->LoadSceneAsync(1);
+    world->Frames(2);
+    EXPECT_TRUE(op->failed);
+    EXPECT_TRUE(root) << "bad content loses nothing";
+    ASSERT_EQ((*world)->LoadedScenes().size(), 1u);
+    EXPECT_EQ((*world)->GetActiveScene()->Name(), "a");
+    EXPECT_TRUE(root->ActiveInHierarchy());
+}
+
+TEST_F(ContentTest, ALoadReleasedBeforeItCompletesHoldsNothing) {
+    auto load = Addressables::LoadTemplateAsync("leaf.json");
+    bool called = false;
+    load->completed = [&](TemplateLoad&) { called = true; };
+    auto inst = Addressables::InstantiateAsync(load, {}, Quat{1, 0, 0, 0});
+    Addressables::Release(load);
+    world->Frames(1);
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_FALSE(load->result) << "a released load keeps no template";
+    EXPECT_EQ(load->status, AsyncStatus::Failed);
+    EXPECT_TRUE(called) << "the requester still hears the outcome";
+    EXPECT_EQ(inst->status, AsyncStatus::Failed);
+    EXPECT_EQ(Addressables::LiveInstanceCount(), 0);
 }
 
 struct Survivor : Component {

@@ -14,7 +14,7 @@ std::vector<std::string> g_log;
 class Recorder : public Component {
 public:
     explicit Recorder(std::string id = "r") : id_(std::move(id)) {}
-    std::function<void(Recorder&)> onAwake, onStart, onUpdate;
+    std::function<void(Recorder&)> onAwake, onStart, onUpdate, onDisable, onDestroy;
 
 protected:
     void Awake() override {
@@ -32,8 +32,14 @@ protected:
         if (onUpdate) onUpdate(*this);
     }
     void LateUpdate() override { g_log.push_back(id_ + ".LateUpdate"); }
-    void OnDisable() override { g_log.push_back(id_ + ".OnDisable"); }
-    void OnDestroy() override { g_log.push_back(id_ + ".OnDestroy"); }
+    void OnDisable() override {
+        g_log.push_back(id_ + ".OnDisable");
+        if (onDisable) onDisable(*this);
+    }
+    void OnDestroy() override {
+        g_log.push_back(id_ + ".OnDestroy");
+        if (onDestroy) onDestroy(*this);
+    }
 
 private:
     std::string id_;
@@ -126,6 +132,41 @@ TEST_F(LifecycleTest, HierarchyActivation) {
     EXPECT_FALSE(child->ActiveInHierarchy());
     child->SetActive(true);
     EXPECT_EQ(Only("c").back(), "OnEnable");
+}
+
+TEST_F(LifecycleTest, AChildLeavingItsParentInAHookDoesNotSkipItsSibling) {
+    // A hook that detaches its own entity (a trail or rig going to the scene root) must not keep
+    // the next sibling from being activated, deactivated or destroyed with the parent.
+    struct Case {
+        const char* name;
+        std::function<void(Recorder&)> Recorder::*hook;
+        std::function<void(Entity&)> act;
+        bool parentStartsActive;
+        const char* siblingExpects;
+    };
+    auto detach = [](Recorder& r) { r.GetTransform().SetParent(nullptr); };
+    const Case cases[] = {
+        {"activation", &Recorder::onAwake, [](Entity& p) { p.SetActive(true); }, false, "OnEnable"},
+        {"deactivation", &Recorder::onDisable, [](Entity& p) { p.SetActive(false); }, true, "OnDisable"},
+        {"destruction", &Recorder::onDestroy, [&](Entity& p) { w->DestroyImmediate(&p); }, true, "OnDestroy"},
+    };
+    for (auto& c : cases) {
+        g_log.clear();
+        Entity* parent = w->CreateEntity("P");
+        Ref<Entity> parentRef(parent);
+        parent->SetActive(c.parentStartsActive);
+        Entity* leaving = w->CreateEntity("Leaving", parent);
+        Entity* sibling = w->CreateEntity("Sibling", parent);
+        leaving->AddComponent<Recorder>("l")->*c.hook = detach;
+        sibling->AddComponent<Recorder>("s");
+        c.act(*parent);
+        auto seq = Only("s");
+        ASSERT_FALSE(seq.empty()) << c.name;
+        EXPECT_EQ(seq.back(), c.siblingExpects) << c.name;
+        EXPECT_EQ(leaving->GetTransform().Parent(), nullptr) << c.name;
+        w->DestroyImmediate(leaving);
+        if (parentRef) w->DestroyImmediate(parentRef.Get());
+    }
 }
 
 TEST_F(LifecycleTest, AwakeWaitsForFirstActivation) {

@@ -107,6 +107,36 @@ TEST_F(RoutineTest, DisablingTheComponentStopsItsRoutines) {
     EXPECT_EQ(host->log.size(), 2u) << "re-enabling does not revive a stopped routine";
 }
 
+TEST_F(RoutineTest, ARoutineStartedInAwakeStopsWhenAwakeTurnsItsComponentOff) {
+    // The component never went live, yet its routine must not outlive the switch-off.
+    struct Sleeper : Component {
+        bool deactivateEntity = false;
+        int ticks = 0;
+        RoutineHandle handle;
+        Routine Tick() {
+            for (;;) {
+                co_await NextFrame{};
+                ++ticks;
+            }
+        }
+        void Awake() override {
+            handle = StartRoutine(Tick());
+            if (deactivateEntity) GetEntity().SetActive(false);
+            else SetEnabled(false);
+        }
+    };
+    for (bool deactivateEntity : {true, false}) {
+        Entity* e = w->CreateEntity("Sleepy");
+        e->SetActive(false);
+        auto* s = e->AddComponent<Sleeper>();
+        s->deactivateEntity = deactivateEntity;
+        e->SetActive(true);
+        w.Frames(3);
+        EXPECT_FALSE(s->handle.IsRunning()) << (deactivateEntity ? "entity" : "component") << " switched off";
+        EXPECT_EQ(s->ticks, 0) << (deactivateEntity ? "entity" : "component") << " switched off";
+    }
+}
+
 TEST_F(RoutineTest, StoppingFromAnotherRoutineAndFromItself) {
     auto forever = host->StartRoutine(host->Forever());
     struct Stopper : Component {

@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/player/surface_slider.h"
 #include "game/states/physics_movement.h"
+#include "game/states/registered_states.h"
 
 namespace {
 
@@ -83,6 +84,26 @@ TEST(RunningTest, EveryPixelOfASparseDragSteers) {
     }
     scene.world.Frames(3);
     EXPECT_NEAR(scene.Position().x - x0, expected, 1e-3f);
+}
+
+// A drag made while a state that does not steer is current (knocked down) is not saved up for the
+// running state: back on her feet with the finger resting, she keeps her line.
+TEST(RunningTest, ADragWhileNotSteeringDoesNotJumpHerSidewaysLater) {
+    test::HeroineScene scene;
+    scene.Spawn();
+    scene.StartRunning();
+    scene.system->SwitchState<game::StandUpState>();
+    engine::Vec2 finger = test::HeroineScene::Center();
+    for (int i = 0; i < 5; ++i) {
+        finger.x += 20;
+        scene.Move(finger);
+        scene.world.Frames(3);
+    }
+    const float x0 = scene.Position().x;
+    scene.system->SwitchState<game::PhysicsMovement>();
+    scene.world.Frames(5);
+    ASSERT_EQ(scene.State(), "PhysicsMovement");
+    EXPECT_NEAR(scene.Position().x, x0, 1e-4f);
 }
 
 TEST(RunningTest, UphillMultipliesTheForwardStep) {

@@ -159,6 +159,25 @@ TEST_F(StateMachineTest, OverlappingCrawlZonesEndWithTheLast) {
     EXPECT_FLOAT_EQ(run.SpeedSide(), s.SpeedSide());
 }
 
+// Stopping clears the zone count; leaving that zone afterwards must not leave a debt that keeps the
+// next zone's crawl speeds after she has left it.
+TEST_F(StateMachineTest, LeavingAZoneClearedByAStopKeepsTheCountBalanced) {
+    auto& run = State<game::PhysicsMovement>();
+    game::SneakEventArgs zone{2, 1, {}};
+    zone.InfSneak.AnimationState = game::AnimationState::Sneak;
+    scene.player->OnSneakPlayer.Raise(zone);
+    run.Stop();
+    run.Start(nullptr);
+    scene.player->OnNotSneakPlayer.Raise();  // leaves the first zone
+    EXPECT_FLOAT_EQ(run.SneakCount(), 0);
+    scene.player->OnSneakPlayer.Raise(zone);
+    scene.player->OnNotSneakPlayer.Raise();
+    EXPECT_FALSE(run.IsSneak());
+    const auto& s = *scene.system->GetPlayerSettings();
+    EXPECT_FLOAT_EQ(run.SpeedForward(), s.SpeedForward());
+    EXPECT_FLOAT_EQ(run.SpeedSide(), s.SpeedSide());
+}
+
 TEST_F(StateMachineTest, SideLimitsFollowTheClampEventInAnyState) {
     auto& run = State<game::PhysicsMovement>();
     scene.player->OnClampVerticalWell.Raise(true, {-0.5f, 1.0f});
