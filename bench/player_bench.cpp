@@ -18,41 +18,53 @@
 
 namespace {
 
-void BM_HeroineRunningStep(benchmark::State& state) {
+// The heroine on a long flat road, her state machine and steering set up, the finger down: she runs.
+struct RunningScene {
     test::TestWorld world;
-    game::GameEvents::ClearAll();
-    game::Saves::Reload();
-    engine::Input::Reset();
-    auto* road = world->CreateEntity("Road");
-    road->SetLayer(engine::Layers::NameToLayer("Road"));
-    road->GetTransform().SetPosition({0, -0.5f, 5000});
-    road->AddComponent<engine::BoxCollider>()->SetSize({8, 1, 10000});
-    auto* machine = world->CreateEntity("PlayerSystem");
-    auto* system = machine->AddComponent<game::PlayerSystem>();
-    system->SetPlayerSettings(engine::Assets::Load<game::PlayerSettings>("settings/player_settings.json"));
-    auto* touch = machine->AddComponent<game::TouchInput>();
-    system->SetTouchInput(touch);
-    auto tpl = engine::Assets::LoadTemplate("player/heroine.json");
-    auto* player = game::PlayerHandler::CreatePlayer(*tpl, {10, -2}, system, nullptr);
-    system->Setup(player);
-    touch->SetPlayerTransform(&player->GetTransform());
-    world.Frames(3);
-    game::GameEvents::OnGameStart.Raise();
-    engine::Input::QueuePointer({0, engine::PointerEventType::Down, {270, 480}});
-    world.Frames(3);
-    if (system->GetCurrentState()->Name() != "PhysicsMovement") {
+    game::PlayerSystem* system = nullptr;
+    game::PlayerHandler* player = nullptr;
+
+    explicit RunningScene(float roadLength) {
+        game::GameEvents::ClearAll();
+        game::Saves::Reload();
+        engine::Input::Reset();
+        auto* road = world->CreateEntity("Road");
+        road->SetLayer(engine::Layers::NameToLayer("Road"));
+        road->GetTransform().SetPosition({0, -0.5f, roadLength / 2});
+        road->AddComponent<engine::BoxCollider>()->SetSize({8, 1, roadLength});
+        auto* machine = world->CreateEntity("PlayerSystem");
+        system = machine->AddComponent<game::PlayerSystem>();
+        system->SetPlayerSettings(engine::Assets::Load<game::PlayerSettings>("settings/player_settings.json"));
+        auto* touch = machine->AddComponent<game::TouchInput>();
+        system->SetTouchInput(touch);
+        player = game::PlayerHandler::CreatePlayer(*engine::Assets::LoadTemplate("player/heroine.json"), {10, -2},
+                                                   system, nullptr);
+        system->Setup(player);
+        touch->SetPlayerTransform(&player->GetTransform());
+        world.Frames(3);
+        game::GameEvents::OnGameStart.Raise();
+        engine::Input::QueuePointer({0, engine::PointerEventType::Down, {270, 480}});
+        world.Frames(3);
+    }
+    ~RunningScene() { engine::Input::Reset(); }
+    bool Running() const { return system->GetCurrentState()->Name() == "PhysicsMovement"; }
+};
+
+void BM_HeroineRunningStep(benchmark::State& state) {
+    RunningScene scene(10000);
+    if (!scene.Running()) {
         state.SkipWithError("the heroine is not running");
         return;
     }
     // The state's step as the physics step runs it (inside a fixed step, so the clocks read the step).
-    engine::World::Clock& clock = world->GetClock();
+    engine::World::Clock& clock = scene.world->GetClock();
     clock.inFixedStep = true;
     clock.deltaTime = clock.fixedDeltaTime;
-    const engine::Vec3 start = player->GetTransform().Position();
-    auto* body = player->GetRigitbody();
+    const engine::Vec3 start = scene.player->GetTransform().Position();
+    auto* body = scene.player->GetRigitbody();
     long long steps = 0;
     for (auto _ : state) {
-        system->LogicUpdate();
+        scene.system->LogicUpdate();
         if (++steps % 4096 == 0) {  // back to the start before she runs off the road
             state.PauseTiming();
             body->SetPosition(start);
@@ -60,36 +72,14 @@ void BM_HeroineRunningStep(benchmark::State& state) {
         }
     }
     clock.inFixedStep = false;
-    if (system->GetCurrentState()->Name() != "PhysicsMovement") state.SkipWithError("she stopped running");
-    engine::Input::Reset();
+    if (!scene.Running()) state.SkipWithError("she stopped running");
 }
 BENCHMARK(BM_HeroineRunningStep);
 
 // A whole frame of the small running scene (physics included), for scale.
 void BM_HeroineRunningFrame(benchmark::State& state) {
-    test::TestWorld world;
-    game::GameEvents::ClearAll();
-    game::Saves::Reload();
-    engine::Input::Reset();
-    auto* road = world->CreateEntity("Road");
-    road->SetLayer(engine::Layers::NameToLayer("Road"));
-    road->GetTransform().SetPosition({0, -0.5f, 50000});
-    road->AddComponent<engine::BoxCollider>()->SetSize({8, 1, 100000});
-    auto* machine = world->CreateEntity("PlayerSystem");
-    auto* system = machine->AddComponent<game::PlayerSystem>();
-    system->SetPlayerSettings(engine::Assets::Load<game::PlayerSettings>("settings/player_settings.json"));
-    auto* touch = machine->AddComponent<game::TouchInput>();
-    system->SetTouchInput(touch);
-    auto* player = game::PlayerHandler::CreatePlayer(*engine::Assets::LoadTemplate("player/heroine.json"), {10, -2},
-                                                     system, nullptr);
-    system->Setup(player);
-    touch->SetPlayerTransform(&player->GetTransform());
-    world.Frames(3);
-    game::GameEvents::OnGameStart.Raise();
-    engine::Input::QueuePointer({0, engine::PointerEventType::Down, {270, 480}});
-    world.Frames(3);
-    for (auto _ : state) world.Frames(1);
-    engine::Input::Reset();
+    RunningScene scene(100000);
+    for (auto _ : state) scene.world.Frames(1);
 }
 BENCHMARK(BM_HeroineRunningFrame);
 
