@@ -115,9 +115,20 @@ void World::Step(float unscaledDelta) {
     c.deltaTime = scaled;
     c.time += scaled;
 
+    const bool profiling = profiling_;
+    double mark = profiling ? WallSeconds() : 0;
+    // Seconds since the previous mark (profiling only).
+    auto lap = [&] {
+        double now = WallSeconds(), d = now - mark;
+        mark = now;
+        return d;
+    };
+    double input = 0;
     for (auto& s : systems_) s->Input();
     RunStarts();
-    RunFixedSteps();
+    if (profiling) input = lap();
+    int fixedSteps = RunFixedSteps();
+    if (profiling) profile_.fixedSteps = lap(), profile_.fixedStepCount = fixedSteps;
     c.deltaTime = scaled;
 
     RunStarts();
@@ -127,7 +138,9 @@ void World::Step(float unscaledDelta) {
     Dispatch(Hook::Late);
     for (auto& s : systems_) s->LateUpdate();
     for (auto& s : systems_) s->Cameras();
+    if (profiling) profile_.update = input + lap();
     for (auto& s : systems_) s->Render();
+    if (profiling) profile_.render = lap();
     c.inEndOfFrame = true;
     RunRoutines(RoutinePhase::EndOfFrame);
     c.inEndOfFrame = false;
@@ -141,11 +154,13 @@ void World::Step(float unscaledDelta) {
     FinishLoads();
     FlushDestroys();
     CompactDispatch();
+    if (profiling) profile_.endOfFrame = lap();
     g_current = saved ? saved : this;
 }
 
-void World::RunFixedSteps() {
+int World::RunFixedSteps() {
     auto& c = clock_;
+    int steps = 0;
     c.fixedAccumulator += c.deltaTime;
     // Float noise must not drop a step that is due (60 fps frames add up to 0.02 exactly in theory).
     while (c.fixedAccumulator >= c.fixedDeltaTime - 1e-6) {
@@ -158,8 +173,10 @@ void World::RunFixedSteps() {
         for (auto& s : systems_) s->FixedStep(c.fixedDeltaTime);
         RunRoutines(RoutinePhase::Fixed);
         c.inFixedStep = false;
+        ++steps;
     }
     if (c.fixedAccumulator < 0) c.fixedAccumulator = 0;
+    return steps;
 }
 
 void World::RunStarts() {

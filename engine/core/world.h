@@ -113,6 +113,21 @@ public:
     };
     Clock& GetClock() { return clock_; }
 
+    // Where the wall-clock time of the last frame went, measured only while profiling is on
+    // (benchmarks and profile runs; off, a frame reads no clock for it).
+    struct FrameProfile {
+        double fixedSteps = 0;  // seconds: FixedUpdate, physics steps and their callbacks
+        double update = 0;      // input, Update, routines, animators, LateUpdate, cameras
+        double render = 0;      // visibility, planning, drawing and presenting
+        double endOfFrame = 0;  // end-of-frame routines, destroys, completed loads
+        int fixedStepCount = 0;
+        double Total() const { return fixedSteps + update + render + endOfFrame; }
+        double LogicAndPhysics() const { return Total() - render; }
+    };
+    void SetProfiling(bool on) { profiling_ = on; }
+    bool Profiling() const { return profiling_; }
+    const FrameProfile& LastFrameProfile() const { return profile_; }
+
     // Lifecycle plumbing used by Entity and Component.
     void ActivateComponent(Component& c);    // Awake if needed, OnEnable, schedule Start
     void DeactivateComponent(Component& c);  // OnDisable, stop routines
@@ -123,7 +138,7 @@ private:
     friend class Transform;
     struct LoadRequest;
     void RunStarts();
-    void RunFixedSteps();
+    int RunFixedSteps();  // how many ran
     enum class RoutinePhase { Fixed, Update, EndOfFrame };
     void RunRoutines(RoutinePhase phase);
     enum class Hook { Fixed, Update, Late };
@@ -142,6 +157,8 @@ private:
     Clock clock_;
     bool quitRequested_ = false;
     World* previous_ = nullptr;
+    bool profiling_ = false;
+    FrameProfile profile_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;  // load order
     std::unique_ptr<Scene> persistent_;
