@@ -42,15 +42,34 @@ SceneLighting ResolveLighting(const RenderSettings* settings, const std::vector<
     return l;
 }
 
-bool CameraSees(const Camera& camera, const Frustum& frustum, const Vec3& cameraPos, int layer, const Bounds& b) {
-    if (!(camera.cullingMask & (1u << (layer & 31)))) return false;
+CameraCull CameraCull::Of(const Camera& camera) {
+    CameraCull c;
+    c.mask = camera.cullingMask;
+    c.hasLimits = camera.layerCullDistances.size() == 32;
+    if (c.hasLimits) std::copy(camera.layerCullDistances.begin(), camera.layerCullDistances.end(), c.limits.begin());
+    return c;
+}
+
+namespace {
+bool Sees(std::uint32_t mask, float limit, const Frustum& frustum, const Vec3& cameraPos, int layer, const Bounds& b) {
+    if (!(mask & (1u << (layer & 31)))) return false;
     if (!frustum.Intersects(b.center, b.extents)) return false;
-    float limit = camera.layerCullDistances.size() == 32 ? camera.layerCullDistances[static_cast<std::size_t>(layer & 31)] : 0;
     if (limit > 0) {
         Vec3 closest = glm::clamp(cameraPos, b.Min(), b.Max());
         if (glm::length(closest - cameraPos) > limit) return false;
     }
     return true;
+}
+}  // namespace
+
+bool CameraSees(const Camera& camera, const Frustum& frustum, const Vec3& cameraPos, int layer, const Bounds& b) {
+    float limit = camera.layerCullDistances.size() == 32 ? camera.layerCullDistances[static_cast<std::size_t>(layer & 31)] : 0;
+    return Sees(camera.cullingMask, limit, frustum, cameraPos, layer, b);
+}
+
+bool CameraSees(const CameraCull& cull, const Frustum& frustum, const Vec3& cameraPos, int layer, const Bounds& b) {
+    float limit = cull.hasLimits ? cull.limits[static_cast<std::size_t>(layer & 31)] : 0;
+    return Sees(cull.mask, limit, frustum, cameraPos, layer, b);
 }
 
 void FramePlanner::Pack(std::vector<Item>& items, std::vector<DrawGroup>& groups, std::vector<Mat4>& instances) {
@@ -71,6 +90,11 @@ void FramePlanner::Pack(std::vector<Item>& items, std::vector<DrawGroup>& groups
 
 void FramePlanner::Build(const std::vector<Renderer*>& renderers, Camera& camera, const SceneLighting& lighting,
                          long long frame, FramePlan& out) {
+    Begin(camera, lighting, out);
+    Collect(renderers, frame, out);
+}
+
+void FramePlanner::Begin(Camera& camera, const SceneLighting& lighting, FramePlan& out) {
     out.camera = &camera;
     out.view = camera.ViewMatrix();
     out.projection = camera.ProjectionMatrix();
@@ -87,10 +111,10 @@ void FramePlanner::Build(const std::vector<Renderer*>& renderers, Camera& camera
     shadowItems_.clear();
     sortedTransparent_.clear();
 
-    Frustum frustum = Frustum::FromMatrix(out.viewProjection);
-    bool shadows = lighting.sunOn && lighting.shadows;
-    Frustum lightFrustum{};
-    if (shadows) {
+    frustum_ = Frustum::FromMatrix(out.viewProjection);
+    shadows_ = lighting.sunOn && lighting.shadows;
+    lightFrustum_ = {};
+    if (shadows_) {
         // The light's box around the near part of the view, reaching back towards the sun for casters.
         float far = std::min(camera.farClipPlane, ShadowDistance);
         Mat4 slice = glm::perspectiveLH_NO(camera.fieldOfView * Math::Deg2Rad, camera.Aspect(), camera.nearClipPlane, far);
@@ -107,16 +131,19 @@ void FramePlanner::Build(const std::vector<Renderer*>& renderers, Camera& camera
             hi = glm::max(hi, p);
         }
         out.lightViewProjection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z - 80.0f, hi.z) * lightView;
-        lightFrustum = Frustum::FromMatrix(out.lightViewProjection);
+        lightFrustum_ = Frustum::FromMatrix(out.lightViewProjection);
     }
+}
 
+void FramePlanner::Collect(const std::vector<Renderer*>& renderers, long long frame, FramePlan& out) {
+    Camera& camera = *out.camera;
     groupIndex_.clear();
     for (Renderer* r : renderers) {
         if (!r->Enabled()) continue;
         int layer = r->GetEntity().Layer();
-        Bounds b = r->WorldBounds();
-        bool seen = CameraSees(camera, frustum, out.cameraPosition, layer, b);
-        bool casts = shadows && r->castShadows && lightFrustum.Intersects(b.center, b.extents);
+        const Bounds& b = r->CullingBounds();
+        bool seen = CameraSees(camera, frustum_, out.cameraPosition, layer, b);
+        bool casts = shadows_ && r->castShadows && lightFrustum_.Intersects(b.center, b.extents);
         if (!seen && !casts) continue;
         if (r->preparedFrame_ != frame) {
             r->PrepareDraw();
