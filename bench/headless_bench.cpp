@@ -53,7 +53,7 @@ BENCHMARK(BM_BulletWorldOfOneBody)->Unit(benchmark::kMicrosecond);
 void BM_HeadlessFrame(benchmark::State& state) {
     std::unique_ptr<bench::GameSession> session;
     double runEnds = 0;
-    std::vector<double> frames;
+    std::vector<double> frames, fixed, update, render, end;
     auto begin = [&] {
         session = std::make_unique<bench::GameSession>(bench::SessionOptions{.consentGiven = true});
         if (!session->StartRunning()) return false;
@@ -73,10 +73,20 @@ void BM_HeadlessFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         session->Frame();
-        frames.push_back(session->World().LastFrameProfile().Total() * 1e6);
+        const auto& p = session->World().LastFrameProfile();
+        frames.push_back(p.Total() * 1e6);
+        fixed.push_back(p.fixedSteps * 1e6);
+        update.push_back(p.update * 1e6);
+        render.push_back(p.render * 1e6);
+        end.push_back(p.endOfFrame * 1e6);
     }
     state.counters["frame_median_us"] = bench::Median(frames);
     state.counters["frame_p95_us"] = bench::Percentile(frames, 0.95);
+    // Where a median frame goes: fixed steps (logic and physics), update, render phase, end of frame.
+    state.counters["fixed_us"] = bench::Median(fixed);
+    state.counters["update_us"] = bench::Median(update);
+    state.counters["render_us"] = bench::Median(render);
+    state.counters["end_us"] = bench::Median(end);
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/component.h"
 #include "engine/core/entity.h"
@@ -193,10 +195,42 @@ void World::RunStarts() {
     }
 }
 
+namespace {
+// Bits of World::HooksOf, in the order of World::Hook.
+constexpr std::uint8_t kFixedHook = 1, kUpdateHook = 2, kLateHook = 4;
+}  // namespace
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+// GCC names the final overrider of a virtual through a bound member pointer: a hook whose
+// overrider is Component's own does nothing and is not called. Elsewhere every hook is called.
+std::uint8_t World::HooksOf(Component& c) {
+    struct NoHooks final : Component {};
+    static std::unordered_map<std::type_index, std::uint8_t> byType;
+    auto [it, added] = byType.try_emplace(typeid(c), 0);
+    if (added) {
+        static NoHooks none;
+        auto differs = [&](void (Component::*hook)()) {
+            return reinterpret_cast<const void*>(c.*hook) != reinterpret_cast<const void*>(none.*hook);
+        };
+        it->second = std::uint8_t((differs(&Component::FixedUpdate) ? kFixedHook : 0) |
+                                  (differs(&Component::Update) ? kUpdateHook : 0) |
+                                  (differs(&Component::LateUpdate) ? kLateHook : 0));
+    }
+    return it->second;
+}
+#pragma GCC diagnostic pop
+#else
+std::uint8_t World::HooksOf(Component&) { return kFixedHook | kUpdateHook | kLateHook; }
+#endif
+
 void World::Dispatch(Hook hook) {
+    auto& list = hooked_[static_cast<int>(hook)];
     // Components enabled during the loop are appended and run once they have started.
-    for (std::size_t i = 0; i < dispatch_.size(); ++i) {
-        Component* comp = dispatch_[i];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* comp = list[i];
         if (!comp || !comp->started_) continue;
         switch (hook) {
             case Hook::Fixed: comp->FixedUpdate(); break;
@@ -209,13 +243,29 @@ void World::Dispatch(Hook hook) {
 void World::CompactDispatch() {
     if (dispatchHoles_ == 0) return;
     std::size_t w = 0;
+    for (auto& list : hooked_) list.clear();
     for (std::size_t r = 0; r < dispatch_.size(); ++r) {
         if (!dispatch_[r]) continue;
         dispatch_[r]->dispatchIndex_ = int(w);
-        dispatch_[w++] = dispatch_[r];
+        dispatchHooks_[w] = dispatchHooks_[r];
+        dispatch_[w] = dispatch_[r];
+        Hooked(w);
+        ++w;
     }
     dispatch_.resize(w);
+    dispatchHooks_.resize(w);
+    hookedIndex_.resize(w);
     dispatchHoles_ = 0;
+}
+
+void World::Hooked(std::size_t entry) {
+    for (int h = 0; h < 3; ++h) {
+        int& slot = hookedIndex_[entry][static_cast<std::size_t>(h)];
+        slot = -1;
+        if (!(dispatchHooks_[entry] & (1u << h))) continue;
+        slot = static_cast<int>(hooked_[h].size());
+        hooked_[h].push_back(dispatch_[entry]);
+    }
 }
 
 // ---- lifecycle ----------------------------------------------------------------------------
@@ -230,6 +280,9 @@ void World::ActivateComponent(Component& c) {
     c.live_ = true;
     c.dispatchIndex_ = int(dispatch_.size());
     dispatch_.push_back(&c);
+    dispatchHooks_.push_back(HooksOf(c));
+    hookedIndex_.emplace_back();
+    Hooked(dispatch_.size() - 1);
     c.OnEnable();
     if (!c.started_) pendingStart_.emplace_back(&c);
 }
@@ -241,7 +294,10 @@ void World::DeactivateComponent(Component& c) {
     }
     c.live_ = false;
     if (c.dispatchIndex_ >= 0 && c.dispatchIndex_ < int(dispatch_.size()) && dispatch_[c.dispatchIndex_] == &c) {
-        dispatch_[c.dispatchIndex_] = nullptr;
+        auto entry = static_cast<std::size_t>(c.dispatchIndex_);
+        dispatch_[entry] = nullptr;
+        for (int h = 0; h < 3; ++h)
+            if (int slot = hookedIndex_[entry][static_cast<std::size_t>(h)]; slot >= 0) hooked_[h][static_cast<std::size_t>(slot)] = nullptr;
         ++dispatchHoles_;
     }
     c.dispatchIndex_ = -1;

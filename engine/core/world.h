@@ -1,6 +1,7 @@
 #pragma once
 // The running game: scenes, the frame loop, clocks, systems and deferred work. One world is current
 // at a time; components reach it through World::Current().
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,6 +145,8 @@ private:
     enum class Hook { Fixed, Update, Late };
     void Dispatch(Hook hook);
     void CompactDispatch();
+    static std::uint8_t HooksOf(Component& c);  // the frame hooks its type overrides
+    void Hooked(std::size_t entry);              // puts a dispatch entry into its hook lists
     void FlushDestroys();
     void FinishLoads();
     bool BuildScene(Scene& scene, LoadSceneMode mode, std::string* error);
@@ -168,6 +171,11 @@ private:
     std::vector<std::unique_ptr<LoadRequest>> loads_;
 
     std::vector<Component*> dispatch_;      // live components in enabling order (null = removed)
+    std::vector<std::uint8_t> dispatchHooks_;  // per entry: which frame hooks its type overrides
+    // Per hook, the live components that override it, in enabling order (null = removed), and each
+    // entry's place in those lists.
+    std::vector<Component*> hooked_[3];
+    std::vector<std::array<int, 3>> hookedIndex_;
     std::vector<Ref<Component>> pendingStart_;  // may outlive its components
     std::size_t dispatchHoles_ = 0;
     std::vector<std::pair<Object*, std::shared_ptr<ObjectLife>>> pendingDestroy_;
