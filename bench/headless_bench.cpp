@@ -9,6 +9,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -125,6 +129,72 @@ void BM_WholeLevelInProcess(benchmark::State& state) {
 BENCHMARK(BM_WholeLevelInProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Where a cold headless start-up goes, in a fresh process of this program (`--child startup DIR
+// T0`, T0 the parent's clock at the fork): to main (loading libraries), the world and content,
+// the start-up scenes, the first frame (the interface's first refresh), the start panel drawn, and
+// the world's teardown after it.
+int StartupChild(const std::string& dir, long long forkedNs) {
+    auto ms = [&] {
+        auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        return double(now - forkedNs) / 1e6;
+    };
+    double atMain = ms();
+    auto session = std::make_unique<bench::GameSession>(bench::SessionOptions{.dataDir = dir});
+    double booted = ms();
+    session->Frame();
+    double firstFrame = ms();
+    if (session->FramesUntil([&] { return session->DrawnPanel() == int(game::PanelId::StartPanel); }, 600) < 0) return 1;
+    double startPanel = ms();
+    session.reset();
+    double gone = ms();
+    std::printf("main %.3f\nscenes %.3f\nfirst_frame %.3f\nstart_panel %.3f\nteardown %.3f\n", atMain, booted - atMain,
+                firstFrame - booted, startPanel - firstFrame, gone - startPanel);
+    std::fflush(stdout);
+    return 0;
+}
+
+void BM_StartupPhases(benchmark::State& state) {
+    std::map<std::string, double> sums;
+    int runs = 0;
+    for (auto _ : state) {
+        std::string dir = test::MakeTempDir("snack-bench-startup");
+        test::WriteFile(dir, "prefs.json", R"({"PrivacyPolicy": 1})");
+        int out[2];
+        if (pipe(out) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            if (int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::string t0 = std::to_string(now);
+            execl("/proc/self/exe", "bench_headless", "--child", "startup", dir.c_str(), t0.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* in = fdopen(out[0], "r");
+        char key[64];
+        double v = 0;
+        while (in && std::fscanf(in, "%63s %lf", key, &v) == 2) sums[key] += v;
+        if (in) std::fclose(in);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        auto end = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the start-up child failed");
+            return;
+        }
+        sums["process"] += double(end - now) / 1e6;  // to its exit, static destructors included
+        ++runs;
+    }
+    for (auto& [k, v] : sums) state.counters[k + "_ms"] = v / runs;
+}
+BENCHMARK(BM_StartupPhases)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The executable itself, start to exit: snack-sprint --headless playing the level for 30 s.
 void BM_WholeLevelProcess(benchmark::State& state) {
     std::string dir = test::MakeTempDir("snack-bench-level");
@@ -221,3 +291,13 @@ BENCHMARK(BM_FirstLaunchAndRestart)->Unit(benchmark::kMillisecond)->UseManualTim
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 5 && std::string(argv[1]) == "--child" && std::string(argv[2]) == "startup")
+        return StartupChild(argv[3], std::atoll(argv[4]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
