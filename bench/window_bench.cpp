@@ -192,7 +192,7 @@ BENCHMARK(BM_ColdStartToStartPanel)->Unit(benchmark::kMillisecond)->UseManualTim
 // (caches go cold while the frame waits), then a restart to the start panel drawn again.
 void BM_WindowLevelPaced(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
-    std::vector<double> logic, render;
+    std::vector<double> logic, render, fixed, update, end;
     for (auto _ : state) {
         bench::GameSession session({.headless = false, .consentGiven = true});
         if (!session.HasWindow() || !session.StartRunning()) {
@@ -201,13 +201,16 @@ void BM_WindowLevelPaced(benchmark::State& state) {
         }
         engine::World& w = session.World();
         w.SetProfiling(true);
-        logic.clear();
-        render.clear();
-        double end = w.GetClock().time + kLevelSeconds;
-        while (w.GetClock().time < end) {
+        for (auto* v : {&logic, &render, &fixed, &update, &end}) v->clear();
+        double until = w.GetClock().time + kLevelSeconds;
+        while (w.GetClock().time < until) {
             session.Frame();
-            logic.push_back(w.LastFrameProfile().LogicAndPhysics() * 1e3);
-            render.push_back(w.LastFrameProfile().render * 1e3);
+            const auto& p = w.LastFrameProfile();
+            logic.push_back(p.LogicAndPhysics() * 1e3);
+            render.push_back(p.render * 1e3);
+            fixed.push_back(p.fixedSteps * 1e3);
+            update.push_back(p.update * 1e3);
+            end.push_back(p.endOfFrame * 1e3);
         }
         auto t0 = Clock::now();
         game::GameEvents::OnRestartGame.Raise();
@@ -218,6 +221,10 @@ void BM_WindowLevelPaced(benchmark::State& state) {
         state.counters["logic_physics_p95_ms"] = bench::Percentile(logic, 0.95);
         state.counters["logic_physics_max_ms"] = bench::Max(logic);
         state.counters["render_median_ms"] = bench::Median(render);
+        // The logic's parts: fixed steps, input to cameras, end of frame.
+        state.counters["fixed_median_ms"] = bench::Median(fixed);
+        state.counters["update_median_ms"] = bench::Median(update);
+        state.counters["end_median_ms"] = bench::Median(end);
     }
 }
 BENCHMARK(BM_WindowLevelPaced)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)
