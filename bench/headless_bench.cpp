@@ -94,6 +94,42 @@ void BM_HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same frames with the caches emptied in between, as a window's drawing leaves them: what the
+// logic and physics cost a paced frame, without the window's noise.
+void BM_HeadlessFrameColdCaches(benchmark::State& state) {
+    std::unique_ptr<bench::GameSession> session;
+    double runEnds = 0;
+    std::vector<double> frames;
+    std::vector<std::uint64_t> sweep(64u << 20 >> 3);  // larger than the last-level cache
+    auto begin = [&] {
+        session = std::make_unique<bench::GameSession>(bench::SessionOptions{.consentGiven = true});
+        if (!session->StartRunning()) return false;
+        runEnds = session->World().GetClock().time + kLevelSeconds;
+        session->World().SetProfiling(true);
+        return true;
+    };
+    if (!begin()) {
+        state.SkipWithError("the run did not start");
+        return;
+    }
+    std::uint64_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (session->World().GetClock().time >= runEnds) {
+            session.reset();
+            begin();
+        }
+        for (auto& v : sweep) v += ++n;
+        state.ResumeTiming();
+        session->Frame();
+        frames.push_back(session->World().LastFrameProfile().LogicAndPhysics() * 1e6);
+    }
+    benchmark::DoNotOptimize(sweep.data());
+    state.counters["frame_median_us"] = bench::Median(frames);
+    state.counters["frame_p95_us"] = bench::Percentile(frames, 0.95);
+}
+BENCHMARK(BM_HeadlessFrameColdCaches)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // A whole level in this process: start-up (world, content, scenes, up to the start panel drawn),
 // then 30 s of running, frame by frame.
 void BM_WholeLevelInProcess(benchmark::State& state) {
