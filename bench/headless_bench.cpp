@@ -131,13 +131,25 @@ void BM_HeadlessFrameColdCaches(benchmark::State& state) {
 BENCHMARK(BM_HeadlessFrameColdCaches)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A whole level in this process: start-up (world, content, scenes, up to the start panel drawn),
-// then 30 s of running, frame by frame.
+// then 30 s of running, frame by frame. Argument 1 keeps the data folder in memory (/dev/shm), so
+// the figure leaves out what the disk takes to make each save durable.
 void BM_WholeLevelInProcess(benchmark::State& state) {
     std::vector<double> frames;
     double startup = 0, running = 0;
+    const bool inMemory = state.range(0) == 1;
+    if (inMemory && !std::filesystem::is_directory("/dev/shm")) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
     for (auto _ : state) {
+        std::string dir;
+        if (inMemory) {
+            dir = "/dev/shm/snack-bench-" + std::to_string(getpid());
+            std::filesystem::remove_all(dir);
+            test::WriteFile(dir, "prefs.json", R"({"PrivacyPolicy": 1})");
+        }
         auto t0 = Clock::now();
-        bench::GameSession session({.consentGiven = true});
+        bench::GameSession session({.dataDir = dir, .consentGiven = true});
         bool started = session.StartRunning();
         startup = Since(t0);
         if (!started) {
@@ -154,6 +166,7 @@ void BM_WholeLevelInProcess(benchmark::State& state) {
         }
         running = Since(t1);
         state.SetIterationTime(startup + running);
+        if (inMemory) std::filesystem::remove_all(dir);
     }
     // Content caches are warm after the first repetition: the cold start-up is BM_WholeLevelProcess's.
     state.counters["startup_warm_ms"] = startup * 1e3;
@@ -162,8 +175,8 @@ void BM_WholeLevelInProcess(benchmark::State& state) {
     state.counters["frame_max_us"] = bench::Max(frames);
     state.counters["x_realtime_frames"] = kLevelSeconds / running;
 }
-BENCHMARK(BM_WholeLevelInProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WholeLevelInProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Where a cold headless start-up goes, in a fresh process of this program (`--child startup DIR
 // T0`, T0 the parent's clock at the fork): to main (loading libraries), the world and content,
