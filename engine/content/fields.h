@@ -53,6 +53,7 @@ public:
     std::string JsonPath() const;
     void Error(const std::string& message);  // adds "file: /path: message"
     void ErrorAt(const std::string& jsonPath, const std::string& message);
+    void Report(const std::string& line) { errors_.push_back(line); }  // already "file: /path: what"
     const std::vector<std::string>& Errors() const { return errors_; }
     bool Failed() const { return !errors_.empty(); }
     std::string ErrorText() const;  // all errors, one per line

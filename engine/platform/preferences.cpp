@@ -67,6 +67,35 @@ std::string Preferences::GetString(std::string_view key, const std::string& defa
     return v ? *v : defaultValue;
 }
 
+Preferences::Type Preferences::TypeOf(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return Type::None;
+    if (std::holds_alternative<int32_t>(it->second)) return Type::Int;
+    if (std::holds_alternative<float>(it->second)) return Type::Float;
+    return Type::String;
+}
+
+std::optional<int32_t> Preferences::TryGetInt(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (const int32_t* v = std::get_if<int32_t>(&it->second)) return *v;
+    return std::nullopt;
+}
+
+std::optional<float> Preferences::TryGetFloat(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (const float* v = std::get_if<float>(&it->second)) return *v;
+    return std::nullopt;
+}
+
+std::optional<std::string> Preferences::TryGetString(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+    return std::nullopt;
+}
+
 bool Preferences::Put(std::string_view key, Value value) {
     if (!IsValidUtf8(key)) {
         Log::Error("preferences: key " + Quoted(key) + " is not valid UTF-8; not stored");

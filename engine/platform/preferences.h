@@ -12,6 +12,7 @@
 // "nan"}.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,6 +36,18 @@ public:
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0) const;
     std::string GetString(std::string_view key, const std::string& defaultValue = "") const;
+
+    // Typed reads that tell a missing key from one holding another type: the value when the key
+    // holds that type, else nothing.
+    //
+    //   if (auto coins = prefs.TryGetInt("SoftCurrency")) balance = *coins;
+    //   else if (prefs.HasKey("SoftCurrency")) Log::Warning("SoftCurrency is not an integer");
+    //   if (prefs.TypeOf("SoftCurrency") == Preferences::Type::Int) ...
+    enum class Type { None, Int, Float, String };
+    Type TypeOf(std::string_view key) const;
+    std::optional<int32_t> TryGetInt(std::string_view key) const;
+    std::optional<float> TryGetFloat(std::string_view key) const;
+    std::optional<std::string> TryGetString(std::string_view key) const;
 
     // Keys and texts must be valid UTF-8 (the file is JSON); anything else is refused with an error
     // line and the store is left as it was.

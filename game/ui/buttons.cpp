@@ -1,5 +1,6 @@
 #include "game/ui/buttons.h"
 
+#include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "game/ui/ui.h"
@@ -53,8 +54,12 @@ void ButtonMessage::Reflect(engine::Fields& f) {
 
 void ButtonMessage::ClickHandler() {
     engine::Entity* target = _target ? _target.Get() : &GetEntity();
-    if (!engine::ComponentEvents::SendMessage(*target, _message))
+    if (!engine::Handlers::Send(*target, _message))
         engine::Log::Warning("\"" + target->Name() + "\" does not answer \"" + _message + "\"");
+}
+
+void ButtonMessage::CheckContent(engine::ContentCheck& check) const {
+    check.Handler("_message", _target ? *_target.Get() : GetEntity(), _message);
 }
 
 }  // namespace game

@@ -1,11 +1,13 @@
 #include "game/ui/start_game_logic.h"
 
+#include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
 
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(StartGameLogic);
+ENGINE_REGISTER_HANDLERS(StartGameLogic, {"OnTapToPlay", &StartGameLogic::OnTapToPlay});
 
 void StartGameLogic::Reflect(engine::Fields& f) { f("IsTapToPlaly", IsTapToPlaly); }
 
@@ -34,10 +36,5 @@ void StartGameLogic::OnTapToPlay() {
     IsTapToPlaly = true;
 }
 
-bool StartGameLogic::OnMessage(const std::string& name) {
-    if (name != "OnTapToPlay") return false;
-    OnTapToPlay();
-    return true;
-}
 
 }  // namespace game

@@ -19,7 +19,6 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDestroy() override;
-    bool OnMessage(const std::string& name) override;
 
 private:
     void ClearTap() { IsTapToPlaly = false; }
