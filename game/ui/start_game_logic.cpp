@@ -6,6 +6,7 @@
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(StartGameLogic);
+ENGINE_REGISTER_COMPONENT(TapToPlayPress);
 
 void StartGameLogic::Reflect(engine::Fields& f) { f("IsTapToPlaly", IsTapToPlaly); }
 
@@ -38,6 +39,13 @@ bool StartGameLogic::OnMessage(const std::string& name) {
     if (name != "OnTapToPlay") return false;
     OnTapToPlay();
     return true;
+}
+
+void TapToPlayPress::Reflect(engine::Fields& f) { f("_startGameLogic", _startGameLogic); }
+
+void TapToPlayPress::OnPointerDown(engine::PointerEventData&) {
+    StartGameLogic* logic = _startGameLogic ? _startGameLogic.Get() : GetComponentInParent<StartGameLogic>();
+    if (logic) logic->OnTapToPlay();
 }
 
 }  // namespace game

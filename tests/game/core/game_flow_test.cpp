@@ -130,6 +130,24 @@ TEST_F(GameFlowTest, OnlyTheFirstTapOfALevelStartsTheRun) {
     EXPECT_EQ(Saves::LevelCountTapToPlay().Value(), 1);
 }
 
+// The run needs a held finger, so it starts on the press: a finger put down on the start panel and
+// kept there runs at once.
+TEST_F(GameFlowTest, APressOnTheStartPanelStartsARunThatTheHeldFingerKeepsGoing) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Boot();
+    ASSERT_TRUE(WaitForStart());
+    const engine::Component* heroine = GameManager::Instance()->PlayerHandler();
+    ASSERT_TRUE(heroine);
+    const float z0 = heroine->GetTransform().Position().z;
+    engine::Input::QueuePointer({0, engine::PointerEventType::Down, {270, 400}});
+    world.Frames(2);
+    EXPECT_EQ(Saves::LevelCountTapToPlay().Value(), 1);
+    EXPECT_EQ(Current(), int(PanelId::GamePlayPanel));
+    world.Seconds(1);
+    EXPECT_EQ(engine::StateDump::Build()["player"]["state"], "PhysicsMovement");
+    EXPECT_GT(heroine->GetTransform().Position().z - z0, 4);
+}
+
 TEST_F(GameFlowTest, StateListsTheButtonsAPersonCouldPress) {
     Boot();
     world.Frames(3);
