@@ -136,8 +136,12 @@ TEST_F(GameFlowTest, APressOnTheStartPanelStartsARunThatTheHeldFingerKeepsGoing)
     Saves::PrivacyPolicy().SetValue(1);
     Boot();
     ASSERT_TRUE(WaitForStart());
-    const engine::Component* heroine = GameManager::Instance()->PlayerHandler();
+    GameManager* manager = GameManager::Instance();
+    const engine::Component* heroine = manager->PlayerHandler();
     ASSERT_TRUE(heroine);
+    // What the scene's manager hands out to later readers is what she was set up with.
+    EXPECT_TRUE(manager->PlayerSettings() && manager->TouchSettings());
+    EXPECT_TRUE(manager->CameraFollow() && manager->PlayerSystem() && manager->TouchInput());
     const float z0 = heroine->GetTransform().Position().z;
     engine::Input::QueuePointer({0, engine::PointerEventType::Down, {270, 400}});
     world.Frames(2);

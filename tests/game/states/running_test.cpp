@@ -297,7 +297,8 @@ TEST(RunningTest, SecondGrowthVariantThinBodiesRunTheLightStyle) {
 }
 
 // The game manager's start of play, end to end: the level is in the scene, the manager places her
-// at the respawn point through the player subsystem's spawner, and the first tap lets her run.
+// at the respawn point through the player subsystem's spawner, with its own player settings, state
+// machine, steering and follow camera, and the first tap lets her run.
 TEST(StartOfPlayTest, FromLevelLoadToTheFirstRun) {
     test::HeroineScene scene;
     scene.respawn->GetTransform().SetPosition({0.5f, 0, 3});
@@ -307,6 +308,16 @@ TEST(StartOfPlayTest, FromLevelLoadToTheFirstRun) {
     auto* assets = manager->AddComponent<game::GameAssets>();
     assets->PfPlayerTransform = engine::Assets::LoadTemplate("player/heroine.json");
     auto* gm = manager->AddComponent<game::GameManager>();
+    // The manager's record, not the state machine's, sets her health range.
+    auto settings = std::make_shared<game::PlayerSettings>(*scene.system->GetPlayerSettings());
+    const engine::Json range{{"_maxXP", 7}, {"_minXP", -3}};
+    engine::ReadContext read("test");
+    engine::Fields fields(read, range);
+    settings->Reflect(fields);
+    gm->SetPlayerSettings(settings);
+    gm->SetPlayerSystem(scene.system);
+    gm->SetTouchInput(scene.touch);
+    gm->SetCameraFollow(scene.camera);
     scene.world.Frames(2);
 
     ASSERT_EQ(loads, 1);
@@ -316,8 +327,8 @@ TEST(StartOfPlayTest, FromLevelLoadToTheFirstRun) {
     EXPECT_EQ(scene.system->Player(), player);
     EXPECT_EQ(scene.touch->PlayerTransform(), &player->GetTransform());
     EXPECT_NEAR(glm::distance(player->GetTransform().Position(), engine::Vec3(0.5f, 0, 3)), 0, 0.05f);
-    EXPECT_FLOAT_EQ(player->GetHealthSystem()->GetMaxHealth(), 10);
-    EXPECT_FLOAT_EQ(player->GetHealthSystem()->GetMinHealth(), -2);
+    EXPECT_FLOAT_EQ(player->GetHealthSystem()->GetMaxHealth(), 7);
+    EXPECT_FLOAT_EQ(player->GetHealthSystem()->GetMinHealth(), -3);
     EXPECT_EQ(scene.State(), "IdleState");
     EXPECT_TRUE(scene.camera->StartCamera()->GetEntity().ActiveSelf());
 
