@@ -212,6 +212,29 @@ TEST_F(GameFlowTest, WinPlacesThePreloadedNextLevelAndLossReplaysTheSameOne) {
     EXPECT_EQ(level["next"], PoolAsset(2));
 }
 
+// The snapshot says which level is played, in which palette, and how its track ends.
+TEST_F(GameFlowTest, TheLevelSnapshotNamesItsNumberPaletteAndFinish) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Saves::LevelComplete().SetValue(5);  // level 6: a boss level of the default period, first palette
+    Boot();
+    ASSERT_TRUE(WaitForStart());
+    engine::Json level = engine::StateDump::Build()["level"];
+    EXPECT_EQ(level["number"], 6);
+    EXPECT_EQ(level["palette"]["index"], 0);
+    EXPECT_EQ(level["palette"]["asset"], "palettes/sunny.json");
+    EXPECT_EQ(level["finish"], "fight");
+    EXPECT_EQ(level["bossPeriod"], (engine::Json{3, 3}));
+
+    GameEvents::OnGameWin.Raise(10);
+    Click("Canvas/WinPanel/ContinueButton");
+    ASSERT_TRUE(WaitForStart());
+    level = engine::StateDump::Build()["level"];
+    EXPECT_EQ(level["number"], 7);
+    EXPECT_EQ(level["palette"]["index"], 1);
+    EXPECT_EQ(level["palette"]["asset"], "palettes/candy.json");
+    EXPECT_EQ(level["finish"], "regular");
+}
+
 TEST_F(GameFlowTest, FightWinWithAGiftBarFarFromFullOpensTheGateScreen) {
     Saves::PrivacyPolicy().SetValue(1);
     Boot();
