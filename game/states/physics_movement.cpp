@@ -147,7 +147,7 @@ void PhysicsMovement::Move() {
         ChangeRunId(player->Weight());
     } else {
         // While she is thin the target weight is the thin shape's: read as negative it picks the
-        // light style, whereas a positive weight it would pick the styles of a big behind.
+        // light style, where a positive one would pick the styles of a big behind.
         AssGrow2* grow = player->GetAssGrow();
         const float weight = grow ? grow->TargetBlendShapeWeight() : 0.0f;
         ChangeRunIdNew(grow && grow->AssSize() < 0 ? -weight : weight);
