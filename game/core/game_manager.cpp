@@ -13,7 +13,11 @@
 #include "game/core/game_events.h"
 #include "game/core/game_settings_manager.h"
 #include "game/core/level_manager.h"
+#include "game/player/camera_controller.h"
+#include "game/player/player_settings.h"
+#include "game/player/touch_input.h"
 #include "game/saves/saves.h"
+#include "game/states/player_system.h"
 
 namespace game {
 
@@ -35,11 +39,16 @@ HeroineSpawner& Spawner() {
 }  // namespace
 
 void GameManager::Reflect(engine::Fields& f) {
-    f("_directionLight", _directionLight)("_eventSystem", _eventSystem)("_bannerGame", _bannerGame)(
-        "_selectedPlayer", _selectedPlayer)("_connectionProbe", _connectionProbe)(
-        "_assGrowSettingsDefault", _assGrowSettingsDefault)("_assGrowSettingsFirst", _assGrowSettingsFirst)(
-        "_assGrowSettingsSecond", _assGrowSettingsSecond);
+    f("cameraFollow", _cameraFollow)("_playerSettings", _playerSettings)("_touchSettings", _touchSettings)(
+        "_playerSystem", _playerSystem)("_touchInput", _touchInput)("_directionLight", _directionLight)(
+        "_eventSystem", _eventSystem)("_bannerGame", _bannerGame)("_selectedPlayer", _selectedPlayer)(
+        "_connectionProbe", _connectionProbe)("_assGrowSettingsDefault", _assGrowSettingsDefault)(
+        "_assGrowSettingsFirst", _assGrowSettingsFirst)("_assGrowSettingsSecond", _assGrowSettingsSecond);
 }
+
+void GameManager::SetCameraFollow(game::CameraController* c) { _cameraFollow.Reset(c); }
+void GameManager::SetPlayerSystem(game::PlayerSystem* s) { _playerSystem.Reset(s); }
+void GameManager::SetTouchInput(game::TouchInput* t) { _touchInput.Reset(t); }
 
 void GameManager::ApplyGrowVariant() {
     const auto& variant = Saves::IsGrowAssFirstValue() ? _assGrowSettingsFirst : _assGrowSettingsSecond;

@@ -1,7 +1,6 @@
 #include "game/core/level_manager.h"
 
 #include "engine/content/registry.h"
-#include "engine/content/state_dump.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/game_events.h"
@@ -19,19 +18,6 @@ engine::Ref<LevelManager>& Registered() {
 }
 const engine::Vec3 kOrigin{0, 0, 0};
 const engine::Quat kNoRotation{1, 0, 0, 0};
-
-// The level in the --state-out snapshot: what is placed and what comes next.
-const bool kStateSection = [] {
-    engine::StateDump::AddSection("level", [] {
-        LevelManager* m = LevelManager::Instance();
-        if (!m) return engine::Json(nullptr);
-        return engine::Json{{"name", m->Level() ? LevelManager::Namelevel : std::string()},
-                            {"asset", m->AssetReferenceLast()},
-                            {"next", m->AssetReferenceNext()},
-                            {"nextPreloaded", m->HasPreloadedNext()}};
-    });
-    return true;
-}();
 }  // namespace
 
 void LevelManager::Reflect(engine::Fields& f) {

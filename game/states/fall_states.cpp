@@ -67,11 +67,7 @@ void FallMovementState::LogicUpdate() {
         if (_isMove) {
             // Her forward and side speeds swap roles while falling.
             Movement(direction, _speedSide, _speedForward);
-            if (body) {
-                engine::Vec3 p = body->Position();
-                const float x = engine::Math::Clamp(p.x, -_clamp, _clamp);
-                if (x != p.x) body->SetPosition({x, p.y, p.z});
-            }
+            ClampBodyX(body, -_clamp, _clamp);
             ToRotateMovingForward(_movement ? _movement->CurrentOffset() : engine::Vec3{0, 0, 0}, engine::Math::Forward);
         }
         if (body) body->AddForce({0, -kFallImpulse, 0}, engine::ForceMode::Impulse);

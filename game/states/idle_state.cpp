@@ -44,12 +44,7 @@ void IdleState::LogicUpdate() {
         PlayAnimation(AnimationState::Run);
         _stateSwitcher->SwitchState<PhysicsMovement>();
     }
-    if (body) {
-        engine::Vec3 p = body->Position();
-        const float clamp = _playerSettings->ClampX();
-        p.x = engine::Math::Clamp(p.x, -clamp, clamp);
-        if (p.x != body->Position().x) body->SetPosition(p);
-    }
+    ClampBodyX(body, -_playerSettings->ClampX(), _playerSettings->ClampX());
 }
 
 }  // namespace game

@@ -86,6 +86,8 @@ void PhysicsMovement::Start(const IDataProvider*) {
 }
 
 void PhysicsMovement::Stop() {
+    // She stops running with the state (falling goes on); a state that moves her sets her speed.
+    if (auto* body = _rigidbody.Get()) body->SetVelocity({0, body->Velocity().y, 0});
     _sneakCount = 0;
     _isStop = true;
     _speedForward = _speedForwardDefault;
@@ -127,8 +129,8 @@ void PhysicsMovement::LogicUpdate() {
                 PlayAnimation(AnimationState::Idle);
                 _stateSwitcher->SwitchState<IdleState>();
             }
+            // The move is the body's velocity for this step: nothing is left over to zero.
             Move();
-            if (auto* body = _rigidbody.Get()) body->SetVelocity({0, 0, 0});
         } else {
             PlayAnimation(AnimationState::Idle);
             _stateSwitcher->SwitchState<IdleState>();
@@ -144,16 +146,15 @@ void PhysicsMovement::Move() {
     if (Saves::IsGrowAssFirstValue()) {
         ChangeRunId(player->Weight());
     } else {
+        // While she is thin the target weight is the thin shape's: read as negative it picks the
+        // light style, where a positive one would pick the styles of a big behind.
         AssGrow2* grow = player->GetAssGrow();
-        ChangeRunIdNew(grow ? grow->TargetBlendShapeWeight() : 0.0f);
+        const float weight = grow ? grow->TargetBlendShapeWeight() : 0.0f;
+        ChangeRunIdNew(grow && grow->AssSize() < 0 ? -weight : weight);
     }
     const engine::Vec3 direction = TouchDirection();
     Movement(direction, _speedForward, _speedSide);
-    if (auto* body = _rigidbody.Get()) {
-        engine::Vec3 p = body->Position();
-        const float x = engine::Math::Clamp(p.x, _clampLeft, _clampRight);
-        if (x != p.x) body->SetPosition({x, p.y, p.z});
-    }
+    ClampBodyX(_rigidbody.Get(), _clampLeft, _clampRight);
     const engine::Vec3 offset = _movement ? _movement->CurrentOffset() : engine::Vec3{0, 0, 0};
     ToRotateMovingForward(offset, FingerDown() || _isSneak ? direction : engine::Math::Forward);
 }

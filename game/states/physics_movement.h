@@ -31,7 +31,8 @@ public:
 
     // Running style from her size, first growth variant (truncated health).
     void ChangeRunId(int assSize);
-    // Running style from the growth target weight, second growth variant.
+    // Running style from the growth target weight, second growth variant (negative: the thin
+    // shape's target).
     void ChangeRunIdNew(float targetBlendShapeWeight);
 
     int RunId() const { return run_id; }

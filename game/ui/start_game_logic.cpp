@@ -8,6 +8,7 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(StartGameLogic);
 ENGINE_REGISTER_HANDLERS(StartGameLogic, {"OnTapToPlay", &StartGameLogic::OnTapToPlay});
+ENGINE_REGISTER_COMPONENT(TapToPlayPress);
 
 void StartGameLogic::Reflect(engine::Fields& f) { f("IsTapToPlaly", IsTapToPlaly); }
 
@@ -36,5 +37,11 @@ void StartGameLogic::OnTapToPlay() {
     IsTapToPlaly = true;
 }
 
+void TapToPlayPress::Reflect(engine::Fields& f) { f("_startGameLogic", _startGameLogic); }
+
+void TapToPlayPress::OnPointerDown(engine::PointerEventData&) {
+    StartGameLogic* logic = _startGameLogic ? _startGameLogic.Get() : GetComponentInParent<StartGameLogic>();
+    if (logic) logic->OnTapToPlay();
+}
 
 }  // namespace game
