@@ -21,16 +21,14 @@ void IdleState::Start(const IDataProvider*) {
     const bool grounded = IsControllerGrounded();
     PlayerHandler* player = Player();
     SetRotate(std::make_unique<RotateForwardIdle>(player ? player->RootPlayer() : nullptr, 1.1f));
-    GameEvents::OnGameStart.Subscribe(this, &IdleState::OnGameStart);
+    _running.Add(GameEvents::OnGameStart, this, &IdleState::OnGameStart);
     if (!grounded) {
         PlayAnimation(AnimationState::Fall);
         _stateSwitcher->SwitchState<FallMovementState>();
     }
 }
 
-void IdleState::Stop() { GameEvents::OnGameStart.Unsubscribe(this, &IdleState::OnGameStart); }
-
-void IdleState::DisposeObject() { GameEvents::OnGameStart.Unsubscribe(this, &IdleState::OnGameStart); }
+void IdleState::Stop() { _running.Clear(); }
 
 void IdleState::LogicUpdate() {
     if (!_isGameStart) return;

@@ -18,11 +18,9 @@ public:
 protected:
     void Start() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
 private:
     void ClearTap() { IsTapToPlaly = false; }
-    bool _subscribed = false;
 };
 
 }  // namespace game
