@@ -11,7 +11,7 @@
 #include "engine/core/scene_singleton.h"
 #include "engine/ui/event_system.h"
 #include "game/core/connection_probe.h"
-#include "game/growth/ass_grow_settings.h"
+#include "game/core/ass_grow_settings.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // Which panel the hub opens after a level: prize levels, the two win screens, the fight win.
 #include <gtest/gtest.h>
 
-#include "game/core/event_hub.h"
+#include "game/core/flow/event_hub.h"
 #include "game/core/game_settings.h"
 
 namespace game {

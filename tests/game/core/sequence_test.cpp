@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "game/core/sequence.h"
+#include "game/core/flow/sequence.h"
 #include "game/saves/saves.h"
 #include "support/test_world.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/event_hub.h"
+#include "game/core/flow/event_hub.h"
 
 #include <functional>
 

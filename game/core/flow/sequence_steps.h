@@ -7,7 +7,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/core/enums.h"
-#include "game/core/sequence.h"
+#include "game/core/flow/sequence.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/core/sequence.h"
+#include "game/core/flow/sequence.h"
 
 #include <functional>
 #include <utility>
@@ -6,7 +6,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "game/core/sequence_steps.h"
+#include "game/core/flow/sequence_steps.h"
 #include "game/saves/saves.h"
 #include "game/ui/ui.h"
 
