@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/kinds.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -17,6 +18,22 @@ namespace game {
 
 class PlayerHandler;
 class BaseState;
+class IPlayerStateSwitcher;
+class TouchInput;
+class CameraController;
+class PlayerSettings;
+
+// What the machine hands every state it creates. Each state registers its factory next to its code:
+//   ENGINE_REGISTER_KIND_WITH(BaseState, IdleState, [](const StateSetup& s) {
+//       return std::make_unique<IdleState>(s.player, s.switcher, s.touchInput, s.settings); });
+// and is found by type (FindState<IdleState>()), so adding one rewires nothing.
+struct StateSetup {
+    PlayerHandler* player = nullptr;
+    IPlayerStateSwitcher* switcher = nullptr;
+    TouchInput* touchInput = nullptr;
+    CameraController* camera = nullptr;
+    std::shared_ptr<const PlayerSettings> settings;  // never null
+};
 
 class IPlayerStateSwitcher {
 public:
@@ -44,6 +61,7 @@ public:
 
 class BaseState {
 public:
+    using KindRegistry = engine::Kinds<BaseState, const StateSetup&>;
     static constexpr float RAYCAST_LENGHT = 4;
 
     BaseState(PlayerHandler* player, IPlayerStateSwitcher* stateSwitcher);

@@ -12,6 +12,13 @@
 
 namespace game {
 
+ENGINE_REGISTER_KIND_WITH(BaseState, FallMovementState, [](const StateSetup& s) {
+    return std::make_unique<FallMovementState>(s.player, s.switcher, s.camera, s.touchInput, s.settings);
+});
+ENGINE_REGISTER_KIND_WITH(BaseState, DeadState, [](const StateSetup& s) {
+    return std::make_unique<DeadState>(s.player, s.switcher, s.camera, s.settings->DurationDeath());
+});
+
 namespace {
 constexpr float kFallImpulse = 10;
 }

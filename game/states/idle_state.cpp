@@ -10,6 +10,10 @@
 
 namespace game {
 
+ENGINE_REGISTER_KIND_WITH(BaseState, IdleState, [](const StateSetup& s) {
+    return std::make_unique<IdleState>(s.player, s.switcher, s.touchInput, s.settings);
+});
+
 IdleState::IdleState(PlayerHandler* player, IPlayerStateSwitcher* switcher, TouchInput* touchInput,
                      std::shared_ptr<const PlayerSettings> playerSettings)
     : BaseState(player, switcher),

@@ -19,6 +19,10 @@
 
 namespace game {
 
+ENGINE_REGISTER_KIND_WITH(BaseState, PhysicsMovement, [](const StateSetup& s) {
+    return std::make_unique<PhysicsMovement>(s.player, s.switcher, s.touchInput, s.camera, s.settings);
+});
+
 PhysicsMovement::PhysicsMovement(PlayerHandler* player, IPlayerStateSwitcher* switcher, TouchInput* touchInput,
                                  CameraController* cameraController,
                                  std::shared_ptr<const PlayerSettings> playerSettings)

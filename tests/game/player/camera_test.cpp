@@ -50,8 +50,7 @@ TEST(CameraTest, AStateWhoseNameIsTheCurrentKeyChangesNothing) {
 }
 
 TEST(FinishCameraTest, TheFightStartsOnceTheDelayAfterInitHasPassed) {
-    test::TestWorld world;
-    game::GameEvents::ClearAll();
+    test::GameTestWorld world;
     int fights = 0;
     game::GameEvents::OnFightJiggleGame.Subscribe([&] { ++fights; });
     auto* finish = world->CreateEntity("FinishCamera")->AddComponent<game::FinishCameraController>();
