@@ -28,10 +28,6 @@ constexpr const char* kApplicationVersion = "1.0.0";
 constexpr int kUntouchedCullLayer = 4;
 constexpr float kLayerCullDistance = 120;
 
-engine::Ref<GameManager>& Registered() {
-    static engine::Ref<GameManager> instance;
-    return instance;
-}
 HeroineSpawner& Spawner() {
     static HeroineSpawner spawner;
     return spawner;
@@ -55,17 +51,11 @@ void GameManager::ApplyGrowVariant() {
     if (_assGrowSettingsDefault && variant) _assGrowSettingsDefault->CopyFrom(*variant);
 }
 
-GameManager* GameManager::Instance() {
-    if (!Registered())
-        if (engine::World* w = engine::World::Current()) Registered().Reset(w->FindObjectOfType<GameManager>());
-    return Registered().Get();
-}
-
 void GameManager::SetHeroineSpawner(HeroineSpawner spawner) { Spawner() = std::move(spawner); }
 const HeroineSpawner& GameManager::GetHeroineSpawner() { return Spawner(); }
 
 void GameManager::Awake() {
-    Registered().Reset(this);
+    ClaimInstance(this, Claim::TakeOver);
     GameEvents::OnGamePalitra.Raise();
 }
 
@@ -77,26 +67,19 @@ void GameManager::Start() {
     ApplyGrowVariant();
     engine::Time::SetTargetFrameRate(60);
     if (LevelManager* levels = LevelManager::Instance()) {
-        LevelManager::OnLevelLoadAsync.Subscribe(this, &GameManager::LevelLoadAsyns);
-        _listensToLevelManager = true;
+        Listen(LevelManager::OnLevelLoadAsync, &GameManager::LevelLoadAsyns);
         levels->LoadLevel();
     } else {
         LevelLoadAsyns();  // the level is part of the scene
     }
     CheckDifferentNumLevels();
-    Saves::ValueGrowAss().OnChanged.Subscribe(this, &GameManager::OnValueGrowAssChanged);
+    Listen(Saves::ValueGrowAss().OnChanged, &GameManager::OnValueGrowAssChanged);
     if (engine::Camera* camera = engine::Camera::Main()) {
         auto& distances = camera->layerCullDistances;
         distances.resize(32, 0.0f);
         for (int layer = 0; layer < int(distances.size()); ++layer)
             if (layer != kUntouchedCullLayer) distances[layer] = kLayerCullDistance;
     }
-}
-
-void GameManager::OnDestroy() {
-    Saves::ValueGrowAss().OnChanged.Unsubscribe(this, &GameManager::OnValueGrowAssChanged);
-    if (_listensToLevelManager) LevelManager::OnLevelLoadAsync.Unsubscribe(this, &GameManager::LevelLoadAsyns);
-    if (Registered().Get() == this) Registered().Reset();
 }
 
 void GameManager::LevelLoadAsyns() {

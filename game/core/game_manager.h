@@ -8,9 +8,10 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/scene_singleton.h"
 #include "engine/ui/event_system.h"
 #include "game/core/connection_probe.h"
-#include "game/growth/ass_grow_settings.h"
+#include "game/core/ass_grow_settings.h"
 
 namespace game {
 
@@ -27,15 +28,14 @@ class TouchSettings;
 // without one the level runs without her. Returns the heroine's PlayerHandler component, or null.
 using HeroineSpawner = std::function<engine::Component*(GameManager& manager, engine::Transform& respawn)>;
 
-class GameManager : public engine::Component {
+// Instance(): the registered manager (the newest), else the one found in the scene.
+class GameManager : public engine::Component,
+                    public engine::SceneSingleton<GameManager, engine::SingletonLookup::FindInScene> {
 public:
     // "cameraFollow", "_playerSettings", "_touchSettings", "_playerSystem", "_touchInput",
     // "_directionLight", "_eventSystem", "_bannerGame", "_selectedPlayer", "_connectionProbe",
     // "_assGrowSettingsDefault", "_assGrowSettingsFirst", "_assGrowSettingsSecond"
     void Reflect(engine::Fields& f) override;
-
-    // The registered manager, else the one found in the scene (cached).
-    static GameManager* Instance();
 
     static void SetHeroineSpawner(HeroineSpawner spawner);
     static const HeroineSpawner& GetHeroineSpawner();
@@ -72,7 +72,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void LevelLoadAsyns();
@@ -96,7 +95,6 @@ private:
     std::shared_ptr<const AssGrowSettings> _assGrowSettingsSecond;
     int _coinLevel = 0;
     engine::Ref<engine::Component> _playerHandler;
-    bool _listensToLevelManager = false;
 };
 
 }  // namespace game

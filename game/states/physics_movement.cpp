@@ -19,6 +19,10 @@
 
 namespace game {
 
+ENGINE_REGISTER_KIND_WITH(BaseState, PhysicsMovement, [](const StateSetup& s) {
+    return std::make_unique<PhysicsMovement>(s.player, s.switcher, s.touchInput, s.camera, s.settings);
+});
+
 PhysicsMovement::PhysicsMovement(PlayerHandler* player, IPlayerStateSwitcher* switcher, TouchInput* touchInput,
                                  CameraController* cameraController,
                                  std::shared_ptr<const PlayerSettings> playerSettings)
@@ -34,16 +38,11 @@ PhysicsMovement::PhysicsMovement(PlayerHandler* player, IPlayerStateSwitcher* sw
     _speedSideDefault = _speedSide = _playerSettings->SpeedSide();
     _screenoffset = _playerSettings->ScreenWidth();
     if (player) {
-        player->OnSneakPlayer.Subscribe(this, &PhysicsMovement::OnSneakPlayer);
-        player->OnNotSneakPlayer.Subscribe(this, &PhysicsMovement::OnNotSneakPlayer);
+        _subscriptions.Add(player->OnSneakPlayer, this, &PhysicsMovement::OnSneakPlayer);
+        _subscriptions.Add(player->OnNotSneakPlayer, this, &PhysicsMovement::OnNotSneakPlayer);
         // Only sets the limits, so it may stay subscribed while another state is current.
-        player->OnClampVerticalWell.Subscribe(this, &PhysicsMovement::OnClampVerticalWell);
+        _subscriptions.Add(player->OnClampVerticalWell, this, &PhysicsMovement::OnClampVerticalWell);
     }
-}
-
-PhysicsMovement::~PhysicsMovement() {
-    DisposeObject();
-    if (PlayerHandler* p = Player()) p->OnClampVerticalWell.Unsubscribe(this, &PhysicsMovement::OnClampVerticalWell);
 }
 
 bool PhysicsMovement::FingerDown() const { return engine::Input::GetMouseButton(0); }
@@ -73,9 +72,9 @@ void PhysicsMovement::Start(const IDataProvider*) {
     if (!player) return;
     SetMovement(std::make_unique<MovePhysics>(_surfaceSlider.Get(), _touchInpit.Get(), _rigidbody.Get(), *_playerSettings));
     auto rotate = std::make_unique<RotateForward>(player->RootPlayer(), 1.1f);
-    player->OnDeadPlayer.Subscribe(this, &PhysicsMovement::OnDeadPlayer);
-    player->OnJumpPlayer.Subscribe(this, &PhysicsMovement::OnJumpPlayer);
-    player->OnAlternativeFinish.Subscribe(this, &PhysicsMovement::OnAlternativeFinish);
+    _running.Add(player->OnDeadPlayer, this, &PhysicsMovement::OnDeadPlayer);
+    _running.Add(player->OnJumpPlayer, this, &PhysicsMovement::OnJumpPlayer);
+    _running.Add(player->OnAlternativeFinish, this, &PhysicsMovement::OnAlternativeFinish);
     if (engine::Transform* root = player->RootPlayer()) {
         rotate->SetPositionOld(root->Position());
         _posOld = root->Position();
@@ -94,21 +93,7 @@ void PhysicsMovement::Stop() {
     _speedSide = _speedSideDefault;
     SetAnimatorFloat(AnimationParametrs::Run_Speed, 1);
     _isSneak = _isRunning = false;
-    if (PlayerHandler* p = Player()) {
-        p->OnDeadPlayer.Unsubscribe(this, &PhysicsMovement::OnDeadPlayer);
-        p->OnJumpPlayer.Unsubscribe(this, &PhysicsMovement::OnJumpPlayer);
-        p->OnAlternativeFinish.Unsubscribe(this, &PhysicsMovement::OnAlternativeFinish);
-    }
-}
-
-void PhysicsMovement::DisposeObject() {
-    if (PlayerHandler* p = Player()) {
-        p->OnSneakPlayer.Unsubscribe(this, &PhysicsMovement::OnSneakPlayer);
-        p->OnNotSneakPlayer.Unsubscribe(this, &PhysicsMovement::OnNotSneakPlayer);
-        p->OnDeadPlayer.Unsubscribe(this, &PhysicsMovement::OnDeadPlayer);
-        p->OnJumpPlayer.Unsubscribe(this, &PhysicsMovement::OnJumpPlayer);
-        p->OnAlternativeFinish.Unsubscribe(this, &PhysicsMovement::OnAlternativeFinish);
-    }
+    _running.Clear();
 }
 
 void PhysicsMovement::LogicUpdate() {

@@ -19,11 +19,9 @@ public:
 protected:
     void Start() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
 private:
     void ClearTap() { IsTapToPlaly = false; }
-    bool _subscribed = false;
 };
 
 // On the tap-to-play control: the press itself starts the run, so a finger put down and kept down

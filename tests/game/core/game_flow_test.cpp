@@ -23,7 +23,7 @@
 #include "game/saves/saves.h"
 #include "game/ui/start_game_logic.h"
 #include "game/ui/ui.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace game {
 namespace {
@@ -33,8 +33,6 @@ protected:
     GameFlowTest() = default;
     explicit GameFlowTest(const std::string& assets) : world(test::TestWorldOptions{assets}) {}
     void SetUp() override {
-        engine::Input::Reset();
-        Saves::Reload();
         logToken = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
             (level == engine::LogLevel::Error ? errors : lines).emplace_back(text);
         });
@@ -77,7 +75,7 @@ protected:
         return world->StepUntil([&] { return Current() == int(PanelId::StartPanel) && Logged("Start"); }, 600);
     }
 
-    test::TestWorld world;
+    test::GameTestWorld world;
     std::vector<std::string> lines, errors;
     int logToken = 0;
 };

@@ -15,7 +15,7 @@
 #include "game/level/coloring.h"
 #include "game/level/palitra_manager.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -34,7 +34,6 @@ TEST(PaletteIndex, ChangesEveryFewLevelsAndCycles) {
 class PaletteTest : public ::testing::Test {
 protected:
     PaletteTest() {
-        game::Saves::Reload();
         scene = world->CreateEntity("Scene")->AddComponent<engine::RenderSettings>();
         manager = engine::Instantiate("palettes/palitra_manager.json")->GetComponent<PalitraManager>();
     }
@@ -47,7 +46,7 @@ protected:
         world.Frames(1);
         return e;
     }
-    test::TestWorld world;
+    test::GameTestWorld world;
     engine::RenderSettings* scene = nullptr;
     PalitraManager* manager = nullptr;
 };

@@ -85,8 +85,7 @@ TEST(CameraTest, TheBlendAfterTheFirstTapKeepsHerInFrame) {
 }
 
 TEST(FinishCameraTest, TheFightStartsOnceTheDelayAfterInitHasPassed) {
-    test::TestWorld world;
-    game::GameEvents::ClearAll();
+    test::GameTestWorld world;
     int fights = 0;
     game::GameEvents::OnFightJiggleGame.Subscribe([&] { ++fights; });
     auto* finish = world->CreateEntity("FinishCamera")->AddComponent<game::FinishCameraController>();

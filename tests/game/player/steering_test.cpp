@@ -10,7 +10,7 @@
 #include "game/player/surface_slider.h"
 #include "game/player/touch_input.h"
 #include "game/states/movement.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
         engine::Input::QueuePointer({0, type, {x, 480}});
         world.Frames(1);
     }
-    test::TestWorld world;
+    test::GameTestWorld world;
     game::TouchInput* touch = nullptr;
     std::vector<float> swipes;
 };
@@ -119,7 +119,7 @@ TEST(SteeringTest, FactorRisesFromHalfToFullAcrossTheBand) {
 }
 
 TEST(SurfaceSliderTest, ProjectsOntoTheSurfacePlane) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     auto* slider = world->CreateEntity("Heroine")->AddComponent<game::SurfaceSlider>();
     EXPECT_EQ(slider->Project({0.3f, 0.5f, 1}), (engine::Vec3{0.3f, 0.5f, 1}));  // before any ground contact
     slider->SetNormal({0, 1, 0});
