@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -19,6 +20,8 @@ struct Options {
     std::string scene;  // start this scene file instead of build index 0
     int width = 540, height = 960;
     std::optional<int> printTracks;  // print the tracks of levels 1..N as JSON and exit
+    std::optional<int> level;        // start at this level (the saved progress becomes N - 1)
+    std::vector<std::string> segments;  // play a track of exactly these catalogue segments
 };
 
 // False with `error` for anything malformed (the caller prints the usage and exits 2).
