@@ -49,6 +49,10 @@ PlayerHandler* PlayerHandler::CreatePlayer(const engine::Template& playerTemplat
     return player;
 }
 
+PlayerHandler* PlayerHandler::Of(const engine::Collider& collider) {
+    return collider.GetEntity().GetComponentInParent<PlayerHandler>();
+}
+
 void PlayerHandler::Setup(std::shared_ptr<HealthSystem> healthSystem, PlayerSystem* playerSystem) {
     _playerSystem = playerSystem;
     _collider = GetComponentInChildren<engine::CapsuleCollider>(true);
