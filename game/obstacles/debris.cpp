@@ -34,34 +34,35 @@ void BreakPieces::Reflect(engine::Fields& f) {
     f("_piece", _piece)("_size", _size)("_count", _count)("_speed", _speed)("_spin", _spin);
 }
 
-void BreakPieces::Break(engine::Vec3 from, std::optional<engine::Vec3> centre) {
-    if (!_piece) return;
-    engine::Transform& self = GetTransform();
-    engine::Vec3 shift{0, 0, 0};
-    if (centre) shift = {centre->x - self.Position().x, 0, centre->z - self.Position().z};
-    engine::Entity* parent = self.Parent() ? &self.Parent()->GetEntity() : nullptr;
+void BreakPieces::Break(engine::Vec3 from) {
+    const engine::Transform& self = GetTransform();
     const int nx = std::max(1, static_cast<int>(_count.x)), ny = std::max(1, static_cast<int>(_count.y)),
               nz = std::max(1, static_cast<int>(_count.z));
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k) {
-                const engine::Vec3 local{_size.x * ((i + 0.5f) / nx - 0.5f), _size.y * ((j + 0.5f) / ny - 0.5f),
-                                         _size.z * ((k + 0.5f) / nz - 0.5f)};
-                const engine::Vec3 at = self.TransformPoint(local) + shift;
-                engine::Entity* piece = engine::Instantiate(*_piece, at, self.Rotation(), parent);
-                if (!piece) return;
-                piece->SetTag("Barrier");
-                auto* body = piece->GetComponent<engine::Rigidbody>();
-                if (!body) continue;
-                // Away from her and a little up, scattered so the pieces do not fly as one block.
-                engine::Vec3 away = at - from;
-                away.y = std::max(away.y, 0.0f) + 0.5f;
-                const engine::Vec3 jitter{engine::Random::Range(-0.3f, 0.3f), engine::Random::Range(0.0f, 0.4f),
-                                          engine::Random::Range(-0.3f, 0.3f)};
-                body->SetVelocity((engine::Math::Normalized(away) + jitter) * _speed);
-                body->SetAngularVelocity({engine::Random::Range(-_spin, _spin), engine::Random::Range(-_spin, _spin),
-                                          engine::Random::Range(-_spin, _spin)});
-            }
+            for (int k = 0; k < nz; ++k)
+                Throw(self.TransformPoint({_size.x * ((i + 0.5f) / nx - 0.5f), _size.y * ((j + 0.5f) / ny - 0.5f),
+                                           _size.z * ((k + 0.5f) / nz - 0.5f)}),
+                      from);
+}
+
+void BreakPieces::Throw(engine::Vec3 at, engine::Vec3 from) {
+    if (!_piece) return;
+    const engine::Transform& self = GetTransform();
+    engine::Entity* parent = self.Parent() ? &self.Parent()->GetEntity() : nullptr;
+    engine::Entity* piece = engine::Instantiate(*_piece, at, self.Rotation(), parent);
+    if (!piece) return;
+    piece->SetTag("Barrier");
+    auto* body = piece->GetComponent<engine::Rigidbody>();
+    if (!body) return;
+    // Away from her and a little up, scattered so the pieces do not fly as one block.
+    engine::Vec3 away = at - from;
+    away.y = std::max(away.y, 0.0f) + 0.5f;
+    const engine::Vec3 jitter{engine::Random::Range(-0.3f, 0.3f), engine::Random::Range(0.0f, 0.4f),
+                              engine::Random::Range(-0.3f, 0.3f)};
+    body->SetVelocity((engine::Math::Normalized(away) + jitter) * _speed);
+    body->SetAngularVelocity(
+        {engine::Random::Range(-_spin, _spin), engine::Random::Range(-_spin, _spin), engine::Random::Range(-_spin, _spin)});
 }
 
 }  // namespace game

@@ -3,7 +3,6 @@
 // away at the end of its lifetime and is removed. BreakPieces scatters such pieces over the box of
 // an obstacle that gives way, thrown away from the heroine.
 #include <memory>
-#include <optional>
 
 #include "engine/content/template.h"
 #include "engine/core/component.h"
@@ -35,9 +34,10 @@ public:
 
     // Scatters the pieces over the box (`_size` around this entity, `_count` pieces along each
     // axis), each flying away from `from` at about `_speed`. They are laid beside this entity, so
-    // they outlive it being switched off, and go with its segment. With `centre` the box is moved
-    // there (world), keeping its height: a hole where she broke through.
-    void Break(engine::Vec3 from, std::optional<engine::Vec3> centre = std::nullopt);
+    // they outlive it being switched off, and go with its segment.
+    void Break(engine::Vec3 from);
+    // One piece at `at` (world), flying away from `from`.
+    void Throw(engine::Vec3 at, engine::Vec3 from);
 
 private:
     std::shared_ptr<const engine::Template> _piece;

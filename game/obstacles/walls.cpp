@@ -1,5 +1,7 @@
 #include "game/obstacles/walls.h"
 
+#include <cmath>
+
 #include "engine/content/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -116,13 +118,24 @@ InfoWall ChunkWellObstacle::Impact(PlayerHandler& player) {
     InfoWall info;
     info.PositionEnd = _endPoint ? _endPoint->GetTransform().Position() : GetTransform().Position();
     info.IsDamage = true;
-    if (engine::Entity* part = _punchWell.Get(); part && part->ActiveSelf()) {
-        if (player.GetWeight() >= static_cast<float>(_breakMin)) {
-            BreakOff(*part, player);
-        } else if (auto* hole = GetComponent<BreakPieces>()) {
-            // Too light to take the middle out: she knocks out the bricks in her own way.
-            hole->Break(player.GetTransform().Position(), player.GetTransform().Position());
-        }
+    engine::Entity* part = _punchWell.Get();
+    if (!part || !part->ActiveSelf()) return info;
+    if (player.GetWeight() >= static_cast<float>(_breakMin)) {
+        BreakOff(*part, player);
+        return info;
+    }
+    // Too light to take the middle out: she only knocks out the bricks in her own way.
+    const auto* bricks = part->GetComponent<BrickSliceComponent>();
+    auto* pieces = part->GetComponent<BreakPieces>();
+    if (!bricks) return info;
+    const engine::Vec3 her = player.GetTransform().Position();
+    for (const auto& slice : bricks->ChildBrickSlice()) {
+        engine::MeshCollider* brick = slice.Get();
+        if (!brick || !brick->GetEntity().ActiveSelf()) continue;
+        const engine::Vec3 at = brick->GetTransform().Position();
+        if (std::fabs(at.x - her.x) > HOLE_HALF_WIDTH || at.y - her.y > HOLE_HEIGHT) continue;
+        brick->GetEntity().SetActive(false);
+        if (pieces) pieces->Throw(at, her);
     }
     return info;
 }

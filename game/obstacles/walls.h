@@ -78,6 +78,10 @@ public:
     InfoWall Impact(PlayerHandler& player) override;
     void Deactivation() override {}
 
+    // The bricks a light heroine knocks out: within this of her x, up to this above her feet.
+    static constexpr float HOLE_HALF_WIDTH = 0.7f;
+    static constexpr float HOLE_HEIGHT = 2.2f;
+
 private:
     engine::Ref<engine::Entity> _endPoint;
     int _breakMin = 0;
