@@ -39,6 +39,7 @@ void GameManager::Reflect(engine::Fields& f) {
         "_selectedPlayer", _selectedPlayer)("_connectionProbe", _connectionProbe)(
         "_assGrowSettingsDefault", _assGrowSettingsDefault)("_assGrowSettingsFirst", _assGrowSettingsFirst)(
         "_assGrowSettingsSecond", _assGrowSettingsSecond);
+    f("_followCamera", _followCamera);
 }
 
 void GameManager::ApplyGrowVariant() {
