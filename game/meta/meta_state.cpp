@@ -3,9 +3,12 @@
 #include "engine/content/state_dump.h"
 #include "engine/core/world.h"
 #include "engine/platform/local_notifications.h"
+#include "game/meta/building_component.h"
+#include "game/meta/building_state.h"
 #include "game/meta/location_component.h"
 #include "game/meta/location_manager.h"
 #include "game/meta/location_notification.h"
+#include "game/meta/player_meta.h"
 
 namespace game {
 namespace {
@@ -29,12 +32,28 @@ engine::Json MetaSection() {
                     break;
                 }
     LocationNotification* badge = world->FindObjectOfType<LocationNotification>(true);
-    return {{"location", location->Id()},
+    engine::Json out = {{"location", location->Id()},
             {"level", location_rules::CurrentLevel(record)},
             {"built", built},
             {"complete", location_rules::IsLocationComplete(*location, record) &&
                              !location_rules::IsCanBuildLastLevel(*location, &record)},
             {"badge", badge && badge->IsShown()}};
+    // While the meta scene is up: where the heroine stands in the shown world, and its plots.
+    if (shown) {
+        engine::Json world = {{"location", shown->GetLocation() ? shown->GetLocation()->Id() : ""}};
+        if (auto* heroine = engine::World::Current()->FindObjectOfType<PlayerMetaController>()) {
+            engine::Vec3 p = heroine->GetTransform().Position() - shown->GetTransform().Position();
+            world["heroine"] = {p.x, p.y, p.z};
+            world["plots"] = heroine->PlotCount();
+        }
+        engine::Json states = engine::Json::object();
+        for (BuildingComponent* b : shown->GetEntity().GetComponentsInChildren<BuildingComponent>(true))
+            if (Builnding* model = b->GetBuilnding())
+                states[b->GetEntity().Name()] = b->GetEntity().ActiveInHierarchy() ? engine::EnumName(model->GetState()) : "Hidden";
+        world["buildings"] = states;
+        out["world"] = world;
+    }
+    return out;
 }
 
 engine::Json NotificationsSection() {
