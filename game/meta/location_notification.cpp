@@ -11,6 +11,8 @@ ENGINE_REGISTER_COMPONENT(LocationNotification);
 
 void LocationNotification::Reflect(engine::Fields& f) { f("_locationManager", _locationManager)("_attention", _attention); }
 
+void LocationNotification::SetLocationManager(LocationManager* manager) { _locationManager.Reset(manager); }
+
 void LocationNotification::Init(bool isLocked) {
     if (!_attention) return;
     _attention->SetActive(!isLocked && ToChekedNewBuilding());

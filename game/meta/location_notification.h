@@ -16,7 +16,7 @@ public:
     void Init(bool isLocked);
     bool ToChekedNewBuilding() const;
     bool IsShown() const;
-    void SetLocationManager(LocationManager* manager) { _locationManager.Reset(manager); }
+    void SetLocationManager(LocationManager* manager);
 
     int GetCurrentLevel() const;
     // The level after the current one; null when there is none.

@@ -75,9 +75,23 @@ inline std::string Assets() {
                             Plot("Late", "late", 12, 0) + ", " +
                             Plot("TwinA", "twin", 0, 8, R"(, "_cloneBuilding": { "ref": "Buildings/TwinB#BuildingComponent" })") + ", " +
                             Plot("TwinB", "twin", 1, 8, R"(, "_cloneBuilding": { "ref": "Buildings/TwinA#BuildingComponent" })") + ", " +
-                            Plot("Last", "last", 8, 8) + R"( ] } ] } })");
+                            Plot("Last", "last", 8, 8) + R"( ] },
+              { "name": "Door", "transform": { "position": [-8, 0, 0] },
+                "components": [ { "type": "BoxCollider", "size": [1.5, 2, 1.2], "center": [0, 1, 0], "isTrigger": true },
+                                { "type": "ExitMetaGame", "_glowDoor": { "ref": "Door/Glow" }, "_tutorialFinger": { "ref": "Door/Finger" },
+                                  "_deactiveDoor": [ { "ref": "Door/Sign" } ] } ],
+                "children": [ { "name": "Glow", "active": false }, { "name": "Finger", "active": false }, { "name": "Sign", "active": false } ] } ] } })");
+        test::WriteFile(d, "settings.json", R"({ "type": "GameSettings", "_levelOpenMeta": 4 })");
         test::WriteFile(d, "scenes/meta.json", R"({ "type": "Scene", "entities": [
             { "name": "MetaGameController", "components": [ { "type": "MetaGameController" } ] },
+            { "name": "Settings", "components": [ { "type": "GameSettingsManager", "_gameSettings": { "asset": "settings.json" } } ] },
+            { "name": "Entry", "children": [
+              { "name": "LocationManager", "components": [ { "type": "LocationManager", "_locations": [ { "asset": "loc.json" }, { "asset": "other.json" } ] } ] },
+              { "name": "Button",
+                "components": [ { "type": "RectTransform" }, { "type": "Image" }, { "type": "Button" },
+                  { "type": "OpenLocationButton", "_mapManager": { "ref": "Entry/LocationManager#LocationManager" }, "_labelBtn": { "ref": "Entry/Button/Label#Text" } },
+                  { "type": "LocationNotification", "_locationManager": { "ref": "Entry/LocationManager#LocationManager" }, "_attention": { "ref": "Entry/Button/Badge" } } ],
+                "children": [ { "name": "Label", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] }, { "name": "Badge", "active": false } ] } ] },
             { "name": "Heroine", "transform": { "position": [0, 0, -6] },
               "components": [ { "type": "Rigidbody", "mass": 1, "constraints": ["FreezeRotation"] }, { "type": "PlayerMetaController" } ],
               "children": [ { "name": "Collider", "components": [ { "type": "CapsuleCollider", "radius": 0.3, "height": 1.6, "center": [0, 0.8, 0] } ] } ] } ] })");
