@@ -121,9 +121,11 @@ void NotificationsController::Schedule(engine::LocalNotification::Clock::time_po
 }
 
 void NotificationsController::Start() {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    Schedule(engine::LocalNotification::Clock::now(), random);
+    // Seeded by the day: every start of one day makes the same schedule, so runs stay reproducible.
+    const auto now = engine::LocalNotification::Clock::now();
+    const auto day = std::chrono::duration_cast<std::chrono::hours>(now.time_since_epoch()).count() / 24;
+    std::mt19937 random(static_cast<std::uint32_t>(day));
+    Schedule(now, random);
 }
 
 }  // namespace game
