@@ -12,6 +12,7 @@
 #include "game/core/enums.h"
 #include "game/core/vibration_config.h"
 #include "game/meta/meta_game_controller.h"
+#include "game/meta/meta_helpers.h"
 #include "game/meta/meta_services.h"
 #include "game/saves/saves.h"
 #include "game/ui/ui.h"
@@ -21,12 +22,6 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(BuildButtonComponent);
 ENGINE_REGISTER_HANDLERS(BuildButtonComponent, {"OnClickUIBuild", [](BuildButtonComponent& b) { b.OnClickUIBuild(false); }},
                          {"OnClickUIBuildAds", [](BuildButtonComponent& b) { b.OnClickUIBuild(true); }});
-
-namespace {
-void SetActive(const engine::Ref<engine::Entity>& e, bool active) {
-    if (e) e->SetActive(active);
-}
-}  // namespace
 
 void BuildButtonComponent::Reflect(engine::Fields& f) {
     f("_rewardedAdsAbilityControl", _rewardedAdsAbilityControl)("_vibroClick", _vibroClick)("_text", _text)(
@@ -75,19 +70,19 @@ void BuildButtonComponent::ToChekedBuy(int amount) {
     if (_text) _text->text = std::to_string(_cost);
     if (amount == _cost) {
         if (_buttonBuy) _buttonBuy->interactable = true;
-        SetActive(_rewardedAdsAbilityControl, false);
+        meta::SetActive(_rewardedAdsAbilityControl, false);
         SetLooks(0);
-        SetActive(_glossFx, true);
+        meta::SetActive(_glossFx, true);
         if (_text) _text->GetEntity().SetActive(true);
-        SetActive(_label, true);
-        SetActive(_adsIcon, false);
-        SetActive(_adsText, false);
+        meta::SetActive(_label, true);
+        meta::SetActive(_adsIcon, false);
+        meta::SetActive(_adsText, false);
         SetClick(false);
     } else {
         // Short of the price: the button stays but cannot be pressed.
         if (_buttonBuy) _buttonBuy->interactable = false;
         SetLooks(1);
-        SetActive(_glossFx, false);
+        meta::SetActive(_glossFx, false);
         _click.Reset();
     }
     if (_isBuild) Hide();
@@ -95,7 +90,7 @@ void BuildButtonComponent::ToChekedBuy(int amount) {
 
 void BuildButtonComponent::OnBalanceChanged(int balance) { ToChekedBuy(std::min(balance, _cost)); }
 
-void BuildButtonComponent::SetPremium(bool isPremium) { SetActive(_premiumIcon, isPremium); }
+void BuildButtonComponent::SetPremium(bool isPremium) { meta::SetActive(_premiumIcon, isPremium); }
 
 void BuildButtonComponent::OnClicked(bool isAds) {
     if (_isBuild) return;  // one build per press; the button hides right after

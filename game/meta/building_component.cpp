@@ -11,6 +11,7 @@
 #include "game/core/vibration_config.h"
 #include "game/meta/building_state.h"
 #include "game/meta/meta_game_controller.h"
+#include "game/meta/meta_helpers.h"
 #include "game/meta/meta_services.h"
 #include "game/meta/player_meta.h"
 #include "game/saves/saves.h"
@@ -20,9 +21,6 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(BuildingComponent);
 
 namespace {
-void SetActive(const engine::Ref<engine::Entity>& e, bool active) {
-    if (e) e->SetActive(active);
-}
 int LevelCompleteNext() { return Saves::LevelComplete().Value() + 1; }
 }  // namespace
 
@@ -42,7 +40,7 @@ void BuildingComponent::Awake() {
 }
 
 void BuildingComponent::Start() {
-    if (Saves::BuildTutorial().Value() == 2 && _isTutorialBuild) SetActive(_worldTutorial, true);
+    if (Saves::BuildTutorial().Value() == 2 && _isTutorialBuild) meta::SetActive(_worldTutorial, true);
     Listen(Saves::BuildTutorial().OnChanged, &BuildingComponent::OnTutorialChanged);
     if (_deactiveQuad) Listen(Saves::SoftCurrency().OnChanged, &BuildingComponent::OnBalanceChanged);
 }
@@ -67,22 +65,22 @@ void BuildingComponent::Active(float levelCost, float levelOpen) {
     _levelCost = levelCost;
     _levelOpen = levelOpen;
     _activated = true;
-    for (auto& line : _lines) SetActive(line, true);
+    for (auto& line : _lines) meta::SetActive(line, true);
     if (_lockBuilding) {
         if (levelOpen <= float(LevelCompleteNext()) && (Saves::BuildTutorial().Value() > 2 || _isTutorialBuild)) {
             _locked = false;
             SetTrigger(true);
-            SetActive(_unlockBuilding, true);
-            SetActive(_lockBuilding, false);
+            meta::SetActive(_unlockBuilding, true);
+            meta::SetActive(_lockBuilding, false);
             RefreshPrice(Saves::SoftCurrency().Value());
         } else if (_textBuildOpen) {
             _locked = true;
             _textBuildOpen->SetText("LVL " + std::to_string(int(levelOpen)));
-            SetActive(_lockBuilding, true);
-            SetActive(_activeQuad, false);
-            SetActive(_unlockBuilding, false);
+            meta::SetActive(_lockBuilding, true);
+            meta::SetActive(_activeQuad, false);
+            meta::SetActive(_unlockBuilding, false);
             SetTrigger(false);
-            for (auto& line : _lines) SetActive(line, false);
+            for (auto& line : _lines) meta::SetActive(line, false);
         }
     }
     if (_textBuild) _textBuild->SetText(std::to_string(int(levelCost)));
@@ -91,8 +89,8 @@ void BuildingComponent::Active(float levelCost, float levelOpen) {
 void BuildingComponent::RefreshPrice(int balance) {
     if (_isTutorialBuild || _locked || IsBuilt() || _levelOpen > float(LevelCompleteNext())) return;
     const bool affordable = _levelCost <= float(balance);
-    SetActive(_activeQuad, affordable);
-    SetActive(_deactiveQuad, !affordable);
+    meta::SetActive(_activeQuad, affordable);
+    meta::SetActive(_deactiveQuad, !affordable);
     const std::size_t look = affordable ? 0 : 1;
     if (_coinSpriteRenderer && look < _coinSprite.size() && _coinSprite[look])
         _coinSpriteRenderer->SetSharedMaterial(_coinSprite[look]);
@@ -100,24 +98,19 @@ void BuildingComponent::RefreshPrice(int balance) {
 }
 
 void BuildingComponent::OnTutorialChanged(int step) {
-    if (step == 2 && _isTutorialBuild && !IsBuilt()) SetActive(_worldTutorial, true);
+    if (step == 2 && _isTutorialBuild && !IsBuilt()) meta::SetActive(_worldTutorial, true);
     // The tutorial is over: every plot whose level allows it opens.
     if (step == 3 && _activated) Active(_levelCost, _levelOpen);
 }
 
-PlayerMetaController* BuildingComponent::HeroineOf(engine::Collider& other) {
-    if (engine::Rigidbody* body = other.AttachedRigidbody())
-        if (auto* p = body->GetComponent<PlayerMetaController>()) return p;
-    return other.GetComponentInParent<PlayerMetaController>();
-}
 
 void BuildingComponent::OnTriggerEnter(engine::Collider& other) {
-    PlayerMetaController* heroine = HeroineOf(other);
+    PlayerMetaController* heroine = PlayerMetaController::Of(other);
     if (!heroine || _heroine) return;
     _heroine.Reset(heroine);
     heroine->EnterPlot();
     if (_isTutorialBuild) {
-        SetActive(_worldTutorial, false);
+        meta::SetActive(_worldTutorial, false);
         // The tutorial build is always affordable.
         if (float(Saves::SoftCurrency().Value()) < _levelCost) Saves::SoftCurrency().SetValue(int(_levelCost));
     }
@@ -128,7 +121,7 @@ void BuildingComponent::OnTriggerEnter(engine::Collider& other) {
 }
 
 void BuildingComponent::OnTriggerExit(engine::Collider& other) {
-    PlayerMetaController* heroine = HeroineOf(other);
+    PlayerMetaController* heroine = PlayerMetaController::Of(other);
     if (!heroine || heroine != _heroine.Get()) return;
     _heroine.Reset();
     heroine->ExitPlot();
@@ -138,7 +131,7 @@ void BuildingComponent::OnTriggerExit(engine::Collider& other) {
         _requested = false;
         if (auto* meta = MetaGameController::Instance()) meta->OnBuildMetaExit.Raise(GetEntity().Name());
     }
-    if (_isTutorialBuild && Saves::BuildTutorial().Value() == 2 && !IsBuilt()) SetActive(_worldTutorial, true);
+    if (_isTutorialBuild && Saves::BuildTutorial().Value() == 2 && !IsBuilt()) meta::SetActive(_worldTutorial, true);
 }
 
 void BuildingComponent::Build() {
@@ -179,12 +172,12 @@ void BuildingComponent::Completed() {
 }
 
 void BuildingComponent::HidePlot() {
-    for (auto& line : _lines) SetActive(line, false);
-    SetActive(_lockBuilding, false);
-    SetActive(_unlockBuilding, false);
-    SetActive(_activeQuad, false);
-    SetActive(_deactiveQuad, false);
-    SetActive(_worldTutorial, false);
+    for (auto& line : _lines) meta::SetActive(line, false);
+    meta::SetActive(_lockBuilding, false);
+    meta::SetActive(_unlockBuilding, false);
+    meta::SetActive(_activeQuad, false);
+    meta::SetActive(_deactiveQuad, false);
+    meta::SetActive(_worldTutorial, false);
     _locked = false;
 }
 

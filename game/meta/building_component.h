@@ -66,7 +66,6 @@ private:
     void SetTrigger(bool enabled);
     void HidePlot();
     bool IsBuilt() const;
-    static PlayerMetaController* HeroineOf(engine::Collider& other);
 
     int _id = 0;
     std::string _name;

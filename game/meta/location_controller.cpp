@@ -14,6 +14,7 @@
 #include "game/meta/location_world_loader.h"
 #include "game/meta/meta_exits.h"
 #include "game/meta/meta_services.h"
+#include "game/meta/meta_helpers.h"
 #include "game/saves/saves.h"
 #include "game/ui/ui.h"
 
@@ -24,15 +25,6 @@ ENGINE_REGISTER_HANDLERS(LocationController, {"ShowNextLocation", &LocationContr
                          {"ShowNextBuildLocation", &LocationController::ShowNextBuildLocation},
                          {"GoToNextLocation", &LocationController::GoToNextLocation},
                          {"CloseMeta", &LocationController::CloseMeta});
-
-namespace {
-void SetActive(const engine::Ref<engine::Entity>& e, bool active) {
-    if (e) e->SetActive(active);
-}
-void OpenLocation(const std::shared_ptr<const Location>& location) {
-    if (UI* ui = UI::Instance()) ui->Open(PanelId::Location, location ? std::make_shared<DataProvider>(location) : nullptr);
-}
-}  // namespace
 
 void LocationController::Reflect(engine::Fields& f) {
     f("_locationManager", _locationManager)("_backButton", _backButton)("_nextLocationButton", _nextLocationButton)(
@@ -47,11 +39,11 @@ void LocationController::OnEnable() {
     Listen(GameEvents::OnOpenMeta, &LocationController::OnOpenMeta);
     Listen(Saves::SoftCurrency().OnChanged, &LocationController::OnBalanceChanged);
     OnBalanceChanged(Saves::SoftCurrency().Value());
-    SetActive(_nextLocationButton, false);
-    SetActive(_nextLevelButton, false);
+    meta::SetActive(_nextLocationButton, false);
+    meta::SetActive(_nextLevelButton, false);
 }
 
-void LocationController::OnOpenMeta() { SetActive(_backButton, false); }
+void LocationController::OnOpenMeta() { meta::SetActive(_backButton, false); }
 
 void LocationController::OnBalanceChanged(int balance) {
     if (_coinText) _coinText->text = "<sprite name=\"coin\"> " + std::to_string(balance);
@@ -67,33 +59,33 @@ void LocationController::SetData(const DataPtr& data) {
     if (!data) return;
     _location = data->GetData<std::shared_ptr<const Location>>();
     if (!_location) return;
-    SetActive(_nextLocationButton, false);
-    SetActive(_nextLevelButton, false);
+    meta::SetActive(_nextLocationButton, false);
+    meta::SetActive(_nextLevelButton, false);
     if (auto* loader = LocationWorldLoader::Instance()) loader->Show(_location);
 }
 
 void LocationController::ShowNextLocation() {
-    if (_locationManager) OpenLocation(_locationManager->GetCurrentLocation());
+    if (_locationManager) meta::OpenLocationPanel(_locationManager->GetCurrentLocation());
 }
 
 void LocationController::ShowNextBuildLocation() {
     if (!_locationManager) return;
     const std::string shown = _location ? _location->Id() : _locationManager->GetCurrentLocationId();
-    if (auto next = _locationManager->GetNextLocation(shown)) OpenLocation(next);
+    if (auto next = _locationManager->GetNextLocation(shown)) meta::OpenLocationPanel(next);
 }
 
 void LocationController::OnCompleteLocation() {
-    SetActive(_backButton, false);
+    meta::SetActive(_backButton, false);
     if (_locationManager) _locationManager->GetNextLocationSave();
 }
 
 void LocationController::ShowLocationComplete(bool nextLocationAvailable) {
-    SetActive(_nextLocationButton, nextLocationAvailable);
-    SetActive(_nextLevelButton, !nextLocationAvailable);
+    meta::SetActive(_nextLocationButton, nextLocationAvailable);
+    meta::SetActive(_nextLevelButton, !nextLocationAvailable);
 }
 
 void LocationController::GoToNextLocation() {
-    SetActive(_nextLocationButton, false);
+    meta::SetActive(_nextLocationButton, false);
     OnCompleteLocation();
     ShowNextBuildLocation();
 }

@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_events.h"
+#include "game/meta/meta_helpers.h"
 #include "game/meta/player_meta.h"
 #include "game/saves/saves.h"
 
@@ -17,17 +18,6 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(ExitMetaGame);
 ENGINE_REGISTER_COMPONENT(BackMetaGame);
-
-namespace {
-void SetActive(const engine::Ref<engine::Entity>& e, bool active) {
-    if (e) e->SetActive(active);
-}
-PlayerMetaController* HeroineOf(engine::Collider& other) {
-    if (engine::Rigidbody* body = other.AttachedRigidbody())
-        if (auto* p = body->GetComponent<PlayerMetaController>()) return p;
-    return other.GetComponentInParent<PlayerMetaController>();
-}
-}  // namespace
 
 std::shared_ptr<engine::AsyncOperation> UnloadMetaScene(SceneName scene) {
     engine::World* world = engine::World::Current();
@@ -59,17 +49,17 @@ void ExitMetaGame::Start() {
 void ExitMetaGame::OnTutorialChanged(int step) {
     _timeExit = engine::Time::TimeSinceStart();
     if (step > 2) {
-        if (step == 3) SetActive(_tutorialFinger, true);
-        for (auto& e : _deactiveDoor) SetActive(e, true);
-        SetActive(_glowDoor, false);
+        if (step == 3) meta::SetActive(_tutorialFinger, true);
+        for (auto& e : _deactiveDoor) meta::SetActive(e, true);
+        meta::SetActive(_glowDoor, false);
     } else {
-        for (auto& e : _deactiveDoor) SetActive(e, false);
+        for (auto& e : _deactiveDoor) meta::SetActive(e, false);
     }
 }
 
 void ExitMetaGame::OnTriggerEnter(engine::Collider& other) {
     if (Saves::BuildTutorial().Value() <= 2 || _isExit) return;
-    PlayerMetaController* heroine = HeroineOf(other);
+    PlayerMetaController* heroine = PlayerMetaController::Of(other);
     if (!heroine) return;
     if (_isTriggerExit) {
         Exit();
@@ -77,8 +67,8 @@ void ExitMetaGame::OnTriggerEnter(engine::Collider& other) {
     }
     engine::Log::Line("PLAYER TRIGGER");
     if (_animationState != AnimationState::Open && _animator) _animator->SetTrigger("Open");
-    SetActive(_glowDoor, true);
-    if (Saves::BuildTutorial().Value() == 3) SetActive(_tutorialFinger, false);
+    meta::SetActive(_glowDoor, true);
+    if (Saves::BuildTutorial().Value() == 3) meta::SetActive(_tutorialFinger, false);
     _animationState = AnimationState::Open;
     _playerMetaController.Reset(heroine);
     _lastPositionPlayer = heroine->GetTransform().Position();
@@ -87,12 +77,12 @@ void ExitMetaGame::OnTriggerEnter(engine::Collider& other) {
 
 void ExitMetaGame::OnTriggerExit(engine::Collider& other) {
     if (Saves::BuildTutorial().Value() <= 2 || _isExit) return;
-    PlayerMetaController* heroine = HeroineOf(other);
+    PlayerMetaController* heroine = PlayerMetaController::Of(other);
     if (!heroine || heroine != _playerMetaController.Get()) return;
     engine::Log::Line("PLAYER EXIT");
     if (_animationState != AnimationState::Idle && _animator) _animator->SetTrigger("Idle");
-    SetActive(_glowDoor, false);
-    if (Saves::BuildTutorial().Value() == 3) SetActive(_tutorialFinger, true);
+    meta::SetActive(_glowDoor, false);
+    if (Saves::BuildTutorial().Value() == 3) meta::SetActive(_tutorialFinger, true);
     _animationState = AnimationState::Idle;
     _playerMetaController.Reset();
 }
@@ -125,7 +115,7 @@ void BackMetaGame::Reflect(engine::Fields& f) {
     f("_tutorialFinger", _tutorialFinger)("_scene", _scene);
 }
 
-void BackMetaGame::OnEnable() { SetActive(_tutorialFinger, false); }
+void BackMetaGame::OnEnable() { meta::SetActive(_tutorialFinger, false); }
 
 void BackMetaGame::OnClick() {
     if (_left) return;

@@ -15,6 +15,7 @@
 #include "game/meta/location_manager.h"
 #include "game/meta/location_notification.h"
 #include "game/meta/meta_game_controller.h"
+#include "game/meta/meta_helpers.h"
 #include "game/saves/saves.h"
 #include "game/ui/ui.h"
 
@@ -23,12 +24,6 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(OpenLocationButton);
 ENGINE_REGISTER_HANDLERS(OpenLocationButton, {"OpenLocation", &OpenLocationButton::OpenLocation},
                          {"OpenRoom", &OpenLocationButton::OpenRoom});
-
-namespace {
-void SetActive(engine::Entity* e, bool active) {
-    if (e) e->SetActive(active);
-}
-}  // namespace
 
 void OpenLocationButton::Reflect(engine::Fields& f) {
     f("_mapManager", _mapManager)("_loadScene", _loadScene)("_labelBtn", _labelBtn)("_fadeImage", _fadeImage)(
@@ -49,9 +44,9 @@ void OpenLocationButton::Awake() {
 }
 
 void OpenLocationButton::OnEnable() {
-    SetActive(_fadeImage ? &_fadeImage->GetEntity() : nullptr, false);
-    SetActive(_fingerRoot.Get(), false);
-    SetActive(_fingerImage ? &_fingerImage->GetEntity() : nullptr, false);
+    if (_fadeImage) _fadeImage->GetEntity().SetActive(false);
+    meta::SetActive(_fingerRoot, false);
+    if (_fingerImage) _fingerImage->GetEntity().SetActive(false);
     if (!_mapManager)
         if (engine::World* w = engine::World::Current()) _mapManager.Reset(w->FindObjectOfType<LocationManager>(true));
     if (_mapManager) {
@@ -76,8 +71,8 @@ void OpenLocationButton::UpdateUI() {
             engine::Color from = _fadeImage->color;
             StartRoutine(FadeImageTo(_fadeImage, from, {0, 0, 0, 0.6f}, TIME_DELAY_ALPHA, TIME_DURATION_ALPHA));
             _fadeImage->GetEntity().SetActive(true);
-            SetActive(_fingerRoot.Get(), true);
-            SetActive(_tutorialGame.Get(), false);
+            meta::SetActive(_fingerRoot, true);
+            meta::SetActive(_tutorialGame, false);
             engine::Ref<engine::Image> finger = _fingerImage;
             FunctionTimer::Create([finger] {
                 if (finger) finger->GetEntity().SetActive(true);
@@ -103,8 +98,6 @@ void OpenLocationButton::OpenLocation() {
     if (UI* ui = UI::Instance()) ui->CreateSinglePanel(PanelId::Fade, _location ? std::make_shared<DataProvider>(_location) : nullptr);
 }
 
-void OpenLocationButton::OpenRoom() {
-    if (UI* ui = UI::Instance()) ui->Open(PanelId::Location, _location ? std::make_shared<DataProvider>(_location) : nullptr);
-}
+void OpenLocationButton::OpenRoom() { meta::OpenLocationPanel(_location); }
 
 }  // namespace game

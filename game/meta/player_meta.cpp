@@ -6,6 +6,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/joystick.h"
 #include "game/meta/meta_game_controller.h"
@@ -27,6 +28,12 @@ void PlayerMetaConfig::Reflect(engine::Fields& f) {
 void PlayerMetaController::Reflect(engine::Fields& f) {
     f("_dynamicJoystick", _dynamicJoystick)("_playerMetaConfig", _playerMetaConfig)("_rotateTransform", _rotateTransform)(
         "_playerAnimations", _playerAnimations);
+}
+
+PlayerMetaController* PlayerMetaController::Of(engine::Collider& collider) {
+    if (engine::Rigidbody* body = collider.AttachedRigidbody())
+        if (auto* p = body->GetComponent<PlayerMetaController>()) return p;
+    return collider.GetComponentInParent<PlayerMetaController>();
 }
 
 const PlayerMetaConfig& PlayerMetaController::Config() const {

@@ -10,6 +10,7 @@
 #include "game/core/enums.h"
 
 namespace engine {
+class Collider;
 class Rigidbody;
 }  // namespace engine
 
@@ -48,6 +49,9 @@ class PlayerMetaController : public engine::Component {
 public:
     // "_dynamicJoystick", "_playerMetaConfig", "_rotateTransform", "_playerAnimations"
     void Reflect(engine::Fields& f) override;
+
+    // The heroine whose collider this is, or null.
+    static PlayerMetaController* Of(engine::Collider& collider);
 
     void SetJoystick(engine::Joystick* joystick) { _dynamicJoystick.Reset(joystick); }
     engine::Joystick* GetJoystick() const { return _dynamicJoystick.Get(); }

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/core/enums.h"
+#include "game/meta/meta_helpers.h"
 #include "game/saves/serializer.h"
 #include "game/ui/ui.h"
 
@@ -59,9 +60,7 @@ void LocationButton::SetClick(std::function<void()> onClick) {
 
 void RoomController::Reflect(engine::Fields& f) { f("_locationButtons", _locationButtons); }
 
-void RoomController::Openlocation(const std::shared_ptr<const Location>& location) {
-    if (UI* ui = UI::Instance()) ui->Open(PanelId::Location, std::make_shared<DataProvider>(location));
-}
+void RoomController::Openlocation(const std::shared_ptr<const Location>& location) { meta::OpenLocationPanel(location); }
 
 void RoomController::SetData(const DataPtr& data) {
     auto location = data ? data->GetData<std::shared_ptr<const Location>>() : nullptr;

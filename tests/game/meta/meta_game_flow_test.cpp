@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/state_dump.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/event_system.h"
 #include "game/core/game_manager.h"
 #include "game/meta/building_component.h"
@@ -45,18 +45,16 @@ protected:
         engine::Log::RemoveListener(token);
         engine::Input::Reset();
     }
+    // A finger on the centre of a shown button, through the real pointer path.
     void Click(const std::string& path) {
-        engine::Json buttons = engine::StateDump::Build()["buttons"];
-        for (auto& b : buttons)
-            if (b["path"] == path) {
-                engine::Vec2 at{b["rect"][0].get<float>() + b["rect"][2].get<float>() / 2,
-                                b["rect"][1].get<float>() + b["rect"][3].get<float>() / 2};
-                engine::Input::QueuePointer({0, engine::PointerEventType::Down, at});
-                engine::Input::QueuePointer({0, engine::PointerEventType::Up, at});
-                world.Frames(2);
-                return;
-            }
-        ADD_FAILURE() << "no visible button " << path << " in " << buttons.dump();
+        engine::Entity* e = world->Find(path);
+        ASSERT_NE(e, nullptr) << path << " is not shown";
+        engine::Vec3 c[4];
+        e->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        const engine::Vec2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+        engine::Input::QueuePointer({0, engine::PointerEventType::Down, at});
+        engine::Input::QueuePointer({0, engine::PointerEventType::Up, at});
+        world.Frames(2);
     }
     void Enter() {
         Click("Canvas/StartPanel/RoomButton");
