@@ -12,6 +12,7 @@ std::string Usage() {
            "  --headless           no window: frames run on a virtual clock (60 per second)\n"
            "  --data-dir DIR       where preferences, saves and game.log live\n"
            "                       (default $XDG_DATA_HOME/snack-sprint or ~/.local/share/snack-sprint)\n"
+           "  --assets DIR         the content folder to run on (default: the one the program was built with)\n"
            "  --seed N             seed of the random generator (runs repeat exactly)\n"
            "  --frames N           stop after N frames\n"
            "  --seconds S          stop when the game clock reaches S seconds\n"
@@ -58,6 +59,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
                 return false;
             }
             o.dataDir = v;
+        } else if (a == "--assets") {
+            if (!(v = value(i, "--assets"))) return false;
+            if (!*v) {
+                *error = "--assets needs a folder";
+                return false;
+            }
+            o.assetsDir = v;
         } else if (a == "--seed") {
             if (!(v = value(i, "--seed"))) return false;
             if (!ParseInt(v, n) || n < 0) {
