@@ -141,7 +141,7 @@ TEST_F(ContentTest, BadContentGivesOneClearErrorNamingFileAndPath) {
         {R"({"type": "Template", "root": {"components": [{"type": "Wiring", "target": {"ref": "Missing"}}]}})",
          "bad.json: /root/components/0/target: dangling reference \"Missing\""},
         {R"({"type": "Template", "root": {"layer": "Lava"}})", "bad.json: /root/layer: unknown layer \"Lava\""},
-        {R"({"type": "Tuning", "mood": "Sleepy"})", "bad.json: /mood: unknown member \"Sleepy\""},
+        {R"({"type": "Tuning", "mood": "Sleepy"})", "bad.json: /mood: unknown member \"Sleepy\" (one of Calm, Angry, Hungry)"},
         {R"({"type": "Tuning", "mood": 3})", "bad.json: /mood: no member has the value 3"},
         {R"({"type": "Tuning", "lives": 1,})", "bad.json: malformed JSON"},
         {R"({"type": "Unheard"})", "bad.json: /type: unknown record type \"Unheard\""},
