@@ -19,6 +19,7 @@ std::string Usage() {
            "  --input FILE         scripted pointer events: [{\"t\": s, \"type\": \"down\"|\"move\"|\"up\", \"x\": px, \"y\": px}]\n"
            "  --state-out FILE     write a JSON snapshot of the game when the run ends\n"
            "  --screenshot FILE    write a PNG of the last frame (window runs only)\n"
+           "                       (a requested file that could not be made: exit code 1)\n"
            "  --scene FILE         start with this scene file (e.g. scenes/showcase.json) instead of the start-up scene\n"
            "  --window WxH         logical screen size in pixels (default 540x960)\n"
            "  --print-tracks N     print the generated tracks of levels 1..N as JSON (with --seed) and exit;\n"
