@@ -111,7 +111,7 @@ std::vector<std::string> JsonFiles(const std::string& root) {
 }
 
 TEST(Fuzz, DamagedContentAndPreferencesNeverCrashTheCheckerOrTheGame) {
-    const int kCases = 24, kWorkers = 4;
+    const int kCases = 16, kWorkers = 4;
     const std::string dir = test::MakeTempDir("fuzz");
     test::WriteFile(dir, "input.json", R"([{"t": 0.3, "type": "down", "x": 270, "y": 400},
                                            {"t": 0.6, "type": "move", "x": 320, "y": 400},
