@@ -12,12 +12,14 @@ std::string Usage() {
            "  --headless           no window: frames run on a virtual clock (60 per second)\n"
            "  --data-dir DIR       where preferences, saves and game.log live\n"
            "                       (default $XDG_DATA_HOME/snack-sprint or ~/.local/share/snack-sprint)\n"
+           "  --assets DIR         the content folder to run on (default: the one the program was built with)\n"
            "  --seed N             seed of the random generator (runs repeat exactly)\n"
            "  --frames N           stop after N frames\n"
            "  --seconds S          stop when the game clock reaches S seconds\n"
            "  --input FILE         scripted pointer events: [{\"t\": s, \"type\": \"down\"|\"move\"|\"up\", \"x\": px, \"y\": px}]\n"
            "  --state-out FILE     write a JSON snapshot of the game when the run ends\n"
            "  --screenshot FILE    write a PNG of the last frame (window runs only)\n"
+           "                       (a requested file that could not be made: exit code 1)\n"
            "  --scene FILE         start with this scene file (e.g. scenes/showcase.json) instead of the start-up scene\n"
            "  --window WxH         logical screen size in pixels (default 540x960)\n"
            "  --print-tracks N     print the generated tracks of levels 1..N as JSON (with --seed) and exit;\n"
@@ -58,6 +60,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
                 return false;
             }
             o.dataDir = v;
+        } else if (a == "--assets") {
+            if (!(v = value(i, "--assets"))) return false;
+            if (!*v) {
+                *error = "--assets needs a folder";
+                return false;
+            }
+            o.assetsDir = v;
         } else if (a == "--seed") {
             if (!(v = value(i, "--seed"))) return false;
             if (!ParseInt(v, n) || n < 0) {

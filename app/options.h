@@ -10,6 +10,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     std::string dataDir;
+    std::string assetsDir;  // empty: the folder compiled into the program
     std::optional<std::uint64_t> seed;
     std::optional<long long> frames;
     std::optional<double> seconds;

@@ -127,6 +127,25 @@ TEST(AtomicFileTest, WriterKilledAtRandomMomentsAlwaysLeavesAWholeVersion) {
     RecordProperty("second_version", seen[1]);
     for (const std::string& name : dir.Names())
         EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
+    // The temp files of the killed writers go at the next start; the file itself stays.
+    engine::AtomicFile::RemoveStaleTemps(dir.Path());
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{engine::Preferences::kFileName});
+}
+
+TEST(AtomicFileTest, CopyAsideKeepsTheOriginalThroughTheNextWrite) {
+    TempDir dir;
+    const std::string file = dir.File("prefs.json");
+    WriteBytes(file, "damaged");
+    std::string error;
+    std::string aside = engine::AtomicFile::CopyAside(file, &error);
+    ASSERT_FALSE(aside.empty()) << error;
+    EXPECT_TRUE(IsAsideName(aside, file)) << aside;
+    EXPECT_EQ(ReadBytes(file), "damaged");
+    ASSERT_TRUE(Write(file, "clean", &error)) << error;
+    EXPECT_EQ(ReadBytes(aside), "damaged");
+    EXPECT_EQ(ReadBytes(file), "clean");
+    EXPECT_EQ(engine::AtomicFile::CopyAside(dir.File("absent"), &error), "");
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
