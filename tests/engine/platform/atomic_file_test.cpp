@@ -12,6 +12,7 @@
 #include "platform_test_support.h"
 
 namespace {
+using engine::AtomicFile::Append;
 using engine::AtomicFile::MoveAside;
 using engine::AtomicFile::Read;
 using engine::AtomicFile::ReadStatus;
@@ -38,6 +39,23 @@ TEST(AtomicFileTest, WriteReplacesAndReadReportsMissing) {
     EXPECT_EQ(Read(dir.Path(), out, &error), ReadStatus::Failed);  // a folder is not a file
     EXPECT_NE(error.find(dir.Path()), std::string::npos);
     EXPECT_FALSE(Write(dir.File("no/such/folder"), "x", &error));
+}
+
+TEST(AtomicFileTest, AppendCreatesThenAddsAfterWhatIsThere) {
+    TempDir dir;
+    const std::string file = dir.File("log.jsonl");
+    std::string error;
+    ASSERT_TRUE(Append(file, "one\n", &error)) << error;
+    // Larger than one copy buffer, so the copy loop runs more than once.
+    const std::string big(200000, 'b');
+    ASSERT_TRUE(Append(file, big, &error)) << error;
+    ASSERT_TRUE(Append(file, "", &error)) << error;
+    ASSERT_TRUE(Append(file, "two\n", &error)) << error;
+    EXPECT_EQ(ReadBytes(file), "one\n" + big + "two\n");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"log.jsonl"});
+    EXPECT_FALSE(Append(dir.File("no/such/folder"), "x", &error));
+    EXPECT_FALSE(Append(dir.Path(), "x", &error));  // a folder cannot be copied
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"log.jsonl"});
 }
 
 // "<file>.corrupt-YYYYMMDD-HHMMSS", optionally "-N".
