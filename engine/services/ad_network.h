@@ -19,14 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/enum.h"
 #include "engine/services/ad_network_settings.h"
 #include "engine/services/callback_list.h"
 #include "engine/services/sdk_worker.h"
 
 namespace engine {
 
-enum class AdUnit { RewardedVideo, Interstitial, Banner };
-enum class BannerPosition { Top, Bottom };
+ENGINE_ENUM(AdUnit, RewardedVideo, Interstitial, Banner)
+ENGINE_ENUM(BannerPosition, Top, Bottom)
 const char* AdUnitName(AdUnit unit);  // "rewarded_video", "interstitial", "banner"
 
 enum class AdErrorCode { NoFill = 1, NetworkError, NotReady, AlreadyShowing, NotStarted };
