@@ -3,9 +3,13 @@
 #include "engine/content/assets.h"
 #include "engine/content/state_dump.h"
 #include "engine/content/template.h"
+
+#include <filesystem>
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/web_url.h"
 #include "engine/services/ad_overlay.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
@@ -76,6 +80,7 @@ ServicesSystem::ServicesSystem(World&) {
 ServicesSystem::~ServicesSystem() {
     StateDump::RemoveSection("ads");
     ads_.reset();  // joins the network's thread before anything it calls goes
+    analytics_.reset();  // every event in its file
 }
 
 ServicesSystem* ServicesSystem::Get() {
@@ -83,7 +88,15 @@ ServicesSystem* ServicesSystem::Get() {
     return w ? w->GetSystem<ServicesSystem>() : nullptr;
 }
 
-void ServicesSystem::SetCommandLine(ServiceCommandLine commandLine) { CommandLineStore() = std::move(commandLine); }
+void ServicesSystem::SetCommandLine(ServiceCommandLine commandLine) {
+    // A file named on the command line is relative to the folder the game was started from.
+    std::string& source = commandLine.remoteConfig;
+    if (!source.empty() && !IsWebUrl(source)) {
+        std::error_code ec;
+        source = std::filesystem::absolute(source, ec).string();
+    }
+    CommandLineStore() = std::move(commandLine);
+}
 const ServiceCommandLine& ServicesSystem::CommandLine() { return CommandLineStore(); }
 
 AdNetwork& ServicesSystem::Ads() {
@@ -97,7 +110,26 @@ AdNetwork& ServicesSystem::Ads() {
     return *ads_;
 }
 
+AnalyticsHub* ServicesSystem::Analytics() {
+    if (!analytics_) {
+        if (DataFolder::Path().empty()) return nullptr;
+        auto settings = LoadOrDefaults<AnalyticsSettings>();
+        auto remote = LoadOrDefaults<RemoteConfigSettings>();
+        // The command line's source wins; a file in settings is relative to the assets folder.
+        std::string source = CommandLine().remoteConfig;
+        if (source.empty()) {
+            source = remote.source;
+            if (!source.empty() && !IsWebUrl(source) && !std::filesystem::path(source).is_absolute())
+                source = Assets::FullPath(source);
+        }
+        analytics_ = std::make_unique<AnalyticsHub>(DataFolder::File("analytics"), settings, source,
+                                                    remote.timeoutSeconds);
+    }
+    return analytics_.get();
+}
+
 void ServicesSystem::Input() {
+    if (analytics_) analytics_->Tick();
     if (!ads_) return;
     ads_->Tick(Time::UnscaledDeltaTime());
     SyncOverlay();
@@ -170,6 +202,19 @@ AdNetwork* Ads() {
     ServicesSystem* s = ServicesSystem::Get();
     return s ? &s->Ads() : nullptr;
 }
+namespace {
+AnalyticsHub* Hub() {
+    ServicesSystem* s = ServicesSystem::Get();
+    return s ? s->Analytics() : nullptr;
+}
+}  // namespace
+AttributionSdk* Attribution() { return Hub() ? &Hub()->Attribution() : nullptr; }
+AnalyticsServiceSdk* AnalyticsService() { return Hub() ? &Hub()->AnalyticsService() : nullptr; }
+EventAnalyticsSdk* EventAnalytics() { return Hub() ? &Hub()->EventAnalytics() : nullptr; }
+GameStatsSdk* GameStats() { return Hub() ? &Hub()->GameStats() : nullptr; }
+SocialSdk* Social() { return Hub() ? &Hub()->Social() : nullptr; }
+TrackingConsent* Tracking() { return Hub() ? &Hub()->Tracking() : nullptr; }
+RemoteConfigSource* RemoteConfig() { return Hub() ? &Hub()->RemoteConfig() : nullptr; }
 }  // namespace Services
 
 }  // namespace engine

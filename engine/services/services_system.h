@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/system.h"
 #include "engine/services/ad_network.h"
+#include "engine/services/analytics_sdks.h"
 
 namespace engine {
 
@@ -18,7 +19,9 @@ class Entity;
 // What the command line changes (--ads, --remote-config); set before the world is created.
 struct ServiceCommandLine {
     AdOverrides ads;
-    std::string remoteConfig;  // a file or an http(s) address; empty: the settings' source
+    // A file (made absolute against the working folder when set) or an http(s) address; empty:
+    // the source in settings/remote_config.json.
+    std::string remoteConfig;
 };
 
 class ServicesSystem : public System {
@@ -34,20 +37,32 @@ public:
 
     AdNetwork& Ads();
     bool HasAds() const { return ads_ != nullptr; }
+    // The analytics stand-ins, the remote configuration and the tracking request; null when there
+    // is no data folder to keep their files in.
+    AnalyticsHub* Analytics();
 
 private:
     void SyncOverlay();
     void SyncBanner();
 
     std::unique_ptr<AdNetwork> ads_;
+    std::unique_ptr<AnalyticsHub> analytics_;
     Ref<Entity> overlay_, banner_;
     Ref<AdOverlayView> overlayView_;
     int bannerCreative_ = -1, bannerLoads_ = -1;
 };
 
-// The stand-ins of the current world; null without a world.
+// The stand-ins of the current world; null without a world (or, for all but the ads, without a
+// data folder).
 namespace Services {
 AdNetwork* Ads();
+AttributionSdk* Attribution();
+AnalyticsServiceSdk* AnalyticsService();
+EventAnalyticsSdk* EventAnalytics();
+GameStatsSdk* GameStats();
+SocialSdk* Social();
+TrackingConsent* Tracking();
+RemoteConfigSource* RemoteConfig();
 }  // namespace Services
 
 }  // namespace engine
