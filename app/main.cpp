@@ -20,6 +20,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/render_system.h"
+#include "engine/services/services_system.h"
 #include "game/level/track_preview.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     auto& prefs = engine::Preferences::Instance();
     prefs.Load(engine::DataFolder::Path());
 
+    engine::ServicesSystem::SetCommandLine(opt.services);
     engine::WorldOptions wo;
     wo.headless = opt.headless || opt.printTracks.has_value();  // the preview never opens a window
     wo.screenWidth = opt.width;

@@ -177,6 +177,7 @@ void AdNetwork::ShowInterstitial(const std::string& placement) {
         impression = Impression(AdUnit::Interstitial, interstitialSource_, placement);
     }
     screen_ = Screen{AdUnit::Interstitial, placement, creative, settings_.interstitialSeconds};
+    ++shows_;
     worker_.Post(0, [this, impression] {
         onInterstitialOpened.Raise();
         onInterstitialShowSucceeded.Raise();
@@ -224,6 +225,7 @@ void AdNetwork::ShowRewardedVideo(const std::string& placement) {
         impression = Impression(AdUnit::RewardedVideo, rewardedSource_, placement);
     }
     screen_ = Screen{AdUnit::RewardedVideo, placement, creative, settings_.rewardedSeconds};
+    ++shows_;
     worker_.Post(0, [this, impression] {
         onRewardedVideoOpened.Raise();
         onRewardedVideoAvailabilityChanged.Raise(false);
@@ -293,6 +295,7 @@ void AdNetwork::Tick(float unscaledSeconds) {
     screen_->elapsed += std::max(0.0f, unscaledSeconds);
     if (screen_->unit != AdUnit::RewardedVideo || screen_->rewardEarned || screen_->elapsed < screen_->length) return;
     screen_->rewardEarned = true;
+    ++rewards_;
     AdPlacementReward reward;
     reward.placement = screen_->placement;
     const bool now = !settings_.rewardAfterClose;

@@ -115,6 +115,9 @@ public:
     // Advances the network by one frame of `unscaledSeconds`: the worker's clock in lockstep, the
     // countdown of a shown advert unless paused.
     void Tick(float unscaledSeconds);
+    // Full-screen adverts shown, and rewards earned, since the start.
+    int ShowCount() const { return shows_; }
+    int RewardCount() const { return rewards_; }
 
     const AdNetworkSettings& Settings() const { return settings_; }
     bool Started() const;  // onInitialized has been raised
@@ -169,6 +172,7 @@ private:
     // Main thread only.
     std::optional<Screen> screen_;
     bool paused_ = false;
+    int shows_ = 0, rewards_ = 0;
 };
 
 }  // namespace engine

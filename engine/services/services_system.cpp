@@ -54,6 +54,8 @@ ServicesSystem::ServicesSystem(World&) {
         j["started"] = ads.Started();
         j["rewardedAvailable"] = ads.IsRewardedVideoAvailable();
         j["interstitialReady"] = ads.IsInterstitialReady();
+        j["shows"] = ads.ShowCount();
+        j["rewards"] = ads.RewardCount();
         if (const auto* s = ads.CurrentScreen()) {
             j["showing"] = AdUnitName(s->unit);
             j["placement"] = s->placement;
