@@ -52,6 +52,7 @@ void SdkWorker::Advance(double seconds) {
     std::unique_lock lock(mutex_);
     if (stop_) return;
     lockstepNow_ += std::max(0.0, seconds);
+    if (jobs_.empty() || jobs_.top().due > lockstepNow_) return;  // nothing due: no need to wake it
     stepping_ = true;
     wake_.notify_all();
     idle_.wait(lock, [this] { return !stepping_ || stop_; });
