@@ -56,13 +56,17 @@ std::map<std::string, std::string> AdNetwork::MetaData() const {
 }
 
 void AdNetwork::ValidateIntegration() {
-    std::lock_guard lock(mutex_);
-    std::string units;
-    for (AdUnit u : units_) units += std::string(units.empty() ? "" : ", ") + AdUnitName(u);
-    Log::Line("ad network: " + std::string(initCalled_ ? "started" : "not started") + ", units [" + units +
-              "], consent " + (consent_ ? "given" : "not given") + ", segment \"" + segment_ + "\", " +
-              std::to_string(metaData_.size()) + " meta-data pairs, fill " + std::to_string(settings_.fillRate) +
-              (settings_.failLoads ? ", every load fails" : ""));
+    std::string line;
+    {
+        std::lock_guard lock(mutex_);
+        std::string units;
+        for (AdUnit u : units_) units += std::string(units.empty() ? "" : ", ") + AdUnitName(u);
+        line = "ad network: " + std::string(initCalled_ ? "started" : "not started") + ", units [" + units +
+               "], consent " + (consent_ ? "given" : "not given") + ", segment \"" + segment_ + "\", " +
+               std::to_string(metaData_.size()) + " meta-data pairs, fill " + std::to_string(settings_.fillRate) +
+               (settings_.failLoads ? ", every load fails" : "");
+    }
+    Log::Line(line);
 }
 
 void AdNetwork::Init(const std::string& appKey, const std::vector<AdUnit>& units) {
@@ -85,7 +89,7 @@ void AdNetwork::Init(const std::string& appKey, const std::vector<AdUnit>& units
             std::lock_guard lock(mutex_);
             started_ = true;
             rewarded = std::find(units_.begin(), units_.end(), AdUnit::RewardedVideo) != units_.end();
-            if (rewarded) rewarded_ = LoadState::Loading;
+            if (rewarded) rewarded_.state = LoadState::Loading;
         }
         onInitialized.Raise();
         if (rewarded) worker_.Post(settings_.latencySeconds, [this] { LoadRewardedOnWorker(); });
@@ -135,17 +139,15 @@ void AdNetwork::LoadInterstitial() {
             Fail(onInterstitialLoadFailed, AdErrorCode::NotStarted, "the interstitial unit was not started");
             return;
         }
-        if (interstitial_ != LoadState::None) return;  // loading or loaded already
-        interstitial_ = LoadState::Loading;
+        if (interstitial_.state != LoadState::None) return;  // loading or loaded already
+        interstitial_.state = LoadState::Loading;
     }
     worker_.Post(settings_.latencySeconds, [this] {
         Fill f;
         {
             std::lock_guard lock(mutex_);
             f = DrawFill(int(settings_.houseAdverts.size()));
-            interstitial_ = f.ok ? LoadState::Ready : LoadState::None;
-            interstitialSource_ = f.source;
-            interstitialCreative_ = f.creative;
+            interstitial_ = {f.ok ? LoadState::Ready : LoadState::None, f.source, f.creative};
         }
         if (f.ok)
             onInterstitialReady.Raise();
@@ -156,28 +158,37 @@ void AdNetwork::LoadInterstitial() {
 
 bool AdNetwork::IsInterstitialReady() const {
     std::lock_guard lock(mutex_);
-    return interstitial_ == LoadState::Ready;
+    return interstitial_.state == LoadState::Ready;
 }
 
-void AdNetwork::ShowInterstitial(const std::string& placement) {
+bool AdNetwork::BeginShow(AdUnit unit, Slot& slot, LoadState after, float length, const std::string& placement,
+                          CallbackList<AdError>& failed, AdImpression& impression) {
     if (screen_) {
-        Fail(onInterstitialShowFailed, AdErrorCode::AlreadyShowing, "an advert is already showing");
-        return;
+        Fail(failed, AdErrorCode::AlreadyShowing, "an advert is already showing");
+        return false;
     }
-    AdImpression impression;
     int creative;
     {
         std::lock_guard lock(mutex_);
-        if (interstitial_ != LoadState::Ready) {
-            Fail(onInterstitialShowFailed, AdErrorCode::NotReady, "no interstitial loaded");
-            return;
+        if (slot.state != LoadState::Ready) {
+            Fail(failed, AdErrorCode::NotReady,
+                 unit == AdUnit::Interstitial ? "no interstitial loaded" : "no rewarded video loaded");
+            return false;
         }
-        interstitial_ = LoadState::None;
-        creative = interstitialCreative_;
-        impression = Impression(AdUnit::Interstitial, interstitialSource_, placement);
+        slot.state = after;
+        creative = slot.creative;
+        impression = Impression(unit, slot.source, placement);
     }
-    screen_ = Screen{AdUnit::Interstitial, placement, creative, settings_.interstitialSeconds};
+    screen_ = Screen{unit, placement, creative, length};
     ++shows_;
+    return true;
+}
+
+void AdNetwork::ShowInterstitial(const std::string& placement) {
+    AdImpression impression;
+    if (!BeginShow(AdUnit::Interstitial, interstitial_, LoadState::None, settings_.interstitialSeconds, placement,
+                   onInterstitialShowFailed, impression))
+        return;
     worker_.Post(0, [this, impression] {
         onInterstitialOpened.Raise();
         onInterstitialShowSucceeded.Raise();
@@ -192,9 +203,7 @@ void AdNetwork::LoadRewardedOnWorker() {
     {
         std::lock_guard lock(mutex_);
         f = DrawFill(int(settings_.houseAdverts.size()));
-        rewarded_ = f.ok ? LoadState::Ready : LoadState::Loading;  // a failed load is tried again
-        rewardedSource_ = f.source;
-        rewardedCreative_ = f.creative;
+        rewarded_ = {f.ok ? LoadState::Ready : LoadState::Loading, f.source, f.creative};  // a failure tries again
     }
     if (f.ok)
         onRewardedVideoAvailabilityChanged.Raise(true);
@@ -204,28 +213,15 @@ void AdNetwork::LoadRewardedOnWorker() {
 
 bool AdNetwork::IsRewardedVideoAvailable() const {
     std::lock_guard lock(mutex_);
-    return rewarded_ == LoadState::Ready;
+    return rewarded_.state == LoadState::Ready;
 }
 
 void AdNetwork::ShowRewardedVideo(const std::string& placement) {
-    if (screen_) {
-        Fail(onRewardedVideoShowFailed, AdErrorCode::AlreadyShowing, "an advert is already showing");
-        return;
-    }
     AdImpression impression;
-    int creative;
-    {
-        std::lock_guard lock(mutex_);
-        if (rewarded_ != LoadState::Ready) {
-            Fail(onRewardedVideoShowFailed, AdErrorCode::NotReady, "no rewarded video loaded");
-            return;
-        }
-        rewarded_ = LoadState::Loading;  // the next one loads while this one plays
-        creative = rewardedCreative_;
-        impression = Impression(AdUnit::RewardedVideo, rewardedSource_, placement);
-    }
-    screen_ = Screen{AdUnit::RewardedVideo, placement, creative, settings_.rewardedSeconds};
-    ++shows_;
+    // The next one loads while this one plays.
+    if (!BeginShow(AdUnit::RewardedVideo, rewarded_, LoadState::Loading, settings_.rewardedSeconds, placement,
+                   onRewardedVideoShowFailed, impression))
+        return;
     worker_.Post(0, [this, impression] {
         onRewardedVideoOpened.Raise();
         onRewardedVideoAvailabilityChanged.Raise(false);

@@ -141,6 +141,10 @@ public:
 
 private:
     enum class LoadState { None, Loading, Ready };
+    struct Slot {  // a full-screen advert being loaded or loaded
+        LoadState state = LoadState::None;
+        int source = 0, creative = 0;
+    };
     struct Fill {
         bool ok = false;
         AdError error;
@@ -152,6 +156,10 @@ private:
     void LoadRewardedOnWorker();
     void LoadBannerOnWorker(unsigned generation);
     void Fail(CallbackList<AdError>& list, AdErrorCode code, std::string description);
+    // Main thread: puts the advert loaded in `slot` on the screen, leaving the slot `after`. False,
+    // with `failed` raised, when another advert is showing or none is loaded.
+    bool BeginShow(AdUnit unit, Slot& slot, LoadState after, float length, const std::string& placement,
+                   CallbackList<AdError>& failed, AdImpression& impression);
 
     AdNetworkSettings settings_;
     SdkWorker worker_;
@@ -162,8 +170,7 @@ private:
     std::vector<AdUnit> units_;
     std::map<std::string, std::string> metaData_;
     std::string segment_;
-    LoadState interstitial_ = LoadState::None, rewarded_ = LoadState::None;
-    int interstitialSource_ = 0, interstitialCreative_ = 0, rewardedSource_ = 0, rewardedCreative_ = 0;
+    Slot interstitial_, rewarded_;
     bool bannerWanted_ = false;
     unsigned bannerGeneration_ = 0;
     std::optional<BannerView> banner_;

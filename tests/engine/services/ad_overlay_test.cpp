@@ -62,11 +62,11 @@ protected:
         return out;
     }
     Entity* Overlay() { return world->Find("AdOverlay"); }
-    // A part of the shown overlay, active or not.
-    Entity* Part(const std::string& name) {
+    // A child of the shown overlay, active or not.
+    Entity* Child(const std::string& name) {
         Entity* overlay = Overlay();
         Transform* t = overlay ? overlay->GetTransform().Find(name) : nullptr;
-        if (!t) ADD_FAILURE() << "no overlay part " << name;
+        if (!t) ADD_FAILURE() << "no overlay child " << name;
         return t ? &t->GetEntity() : nullptr;
     }
     void Click(Vec2 at) {
@@ -90,17 +90,17 @@ TEST_F(AdOverlayTest, RewardedVideoShowsItsCountdownAndPaysOnlyWhenWatched) {
     ASSERT_NE(Overlay(), nullptr);
     EXPECT_EQ(Overlay()->GetComponent<Canvas>()->sortingOrder, 30000);
     // The house advert picture sits in its slot.
-    ASSERT_EQ(Part("Picture")->GetTransform().ChildCount(), 1u);
-    const std::string creative = Part("Picture")->GetTransform().GetChild(0).GetEntity().Name();
+    ASSERT_EQ(Child("Picture")->GetTransform().ChildCount(), 1u);
+    const std::string creative = Child("Picture")->GetTransform().GetChild(0).GetEntity().Name();
     EXPECT_TRUE(creative == "BurgerTower" || creative == "JellyJump" || creative == "CoinRush") << creative;
     const float length = ads->Settings().rewardedSeconds;
-    EXPECT_EQ(Part("Countdown")->GetComponent<Text>()->text, std::to_string(int(std::ceil(length))));
-    EXPECT_EQ(Part("Status")->GetComponent<Text>()->text, "Reward in " + std::to_string(int(std::ceil(length))) + " s");
-    ASSERT_TRUE(Part("Close")->ActiveInHierarchy()) << "a rewarded video can always be closed";
+    EXPECT_EQ(Child("Countdown")->GetComponent<Text>()->text, std::to_string(int(std::ceil(length))));
+    EXPECT_EQ(Child("Status")->GetComponent<Text>()->text, "Reward in " + std::to_string(int(std::ceil(length))) + " s");
+    ASSERT_TRUE(Child("Close")->ActiveInHierarchy()) << "a rewarded video can always be closed";
 
     world.Seconds(length / 2);
-    EXPECT_LT(Part("Timer")->GetComponent<Image>()->fillAmount, 0.6f);
-    Click(Centre(*Part("Close")));  // early: no reward
+    EXPECT_LT(Child("Timer")->GetComponent<Image>()->fillAmount, 0.6f);
+    Click(Centre(*Child("Close")));  // early: no reward
     EXPECT_EQ(Overlay(), nullptr);
     EXPECT_EQ(ads->CurrentScreen(), nullptr);
     EXPECT_EQ(underClicks, 0);
@@ -109,10 +109,10 @@ TEST_F(AdOverlayTest, RewardedVideoShowsItsCountdownAndPaysOnlyWhenWatched) {
     ASSERT_TRUE(world->StepUntil([&] { return ads->IsRewardedVideoAvailable(); }, 600));
     ads->ShowRewardedVideo("gift_box");
     world.Seconds(length + 0.1f);
-    EXPECT_EQ(Part("Status")->GetComponent<Text>()->text, "Reward earned!");
-    EXPECT_FALSE(Part("Countdown")->ActiveInHierarchy());
+    EXPECT_EQ(Child("Status")->GetComponent<Text>()->text, "Reward earned!");
+    EXPECT_FALSE(Child("Countdown")->ActiveInHierarchy());
     EXPECT_EQ(Callbacks(), std::vector<std::string>{"rewarded gift_box"});
-    Click(Centre(*Part("Close")));
+    Click(Centre(*Child("Close")));
     EXPECT_EQ(Callbacks(), std::vector<std::string>{"rewarded closed"});
     EXPECT_EQ(underClicks, 0);
 }
@@ -122,9 +122,9 @@ TEST_F(AdOverlayTest, InterstitialCloseControlAppearsAfterItsCountdownAndCoversT
     ads->ShowInterstitial("int_win");
     world.Frames(1);
     ASSERT_NE(Overlay(), nullptr);
-    EXPECT_FALSE(Part("Close")->ActiveInHierarchy());
-    EXPECT_FALSE(Part("Status")->ActiveInHierarchy());
-    const Vec2 closeAt = Centre(*Part("Close"));
+    EXPECT_FALSE(Child("Close")->ActiveInHierarchy());
+    EXPECT_FALSE(Child("Status")->ActiveInHierarchy());
+    const Vec2 closeAt = Centre(*Child("Close"));
     Click(closeAt);  // nothing there yet; the backdrop keeps the touch from the game
     ASSERT_NE(Overlay(), nullptr);
     EXPECT_EQ(underClicks, 0);
@@ -135,7 +135,7 @@ TEST_F(AdOverlayTest, InterstitialCloseControlAppearsAfterItsCountdownAndCoversT
     EXPECT_FALSE(state.contains("close"));
 
     world.Seconds(ads->Settings().interstitialSeconds);
-    ASSERT_TRUE(Part("Close")->ActiveInHierarchy());
+    ASSERT_TRUE(Child("Close")->ActiveInHierarchy());
     state = StateDump::Build()["ads"];
     ASSERT_TRUE(state.contains("close"));
     // A script reads where to click from the state and clicks there.
@@ -171,7 +171,7 @@ TEST_F(AdOverlayTest, BannerStripFollowsTheNetworksBanner) {
     EXPECT_NE(world->Find("AdBanner"), nullptr);
     ASSERT_NE(Overlay(), nullptr);
     world.Seconds(ads->Settings().interstitialSeconds);
-    Click(Centre(*Part("Close")));
+    Click(Centre(*Child("Close")));
     EXPECT_EQ(Overlay(), nullptr);
 
     ads->DestroyBanner();

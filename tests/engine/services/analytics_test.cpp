@@ -1,20 +1,18 @@
 // The analytics stand-ins: their JSON-line logs, what they answer, a writer killed at random
 // moments, and delivery to a collector on the loopback address through an outage and a restart.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <random>
 #include <regex>
 #include <set>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
+#include "engine/platform/platform_test_support.h"
 #include "engine/services/ad_network.h"
 #include "engine/services/analytics_sdks.h"
+#include "support/kill_loop.h"
 #include "support/local_http_server.h"
 #include "support/test_world.h"
 
@@ -155,38 +153,21 @@ TEST(AnalyticsSdkTest, StartsAndAnswersComeOnALaterFrameAndKeysAreNotWritten) {
 // hold only whole lines, each session's numbers without a gap.
 TEST(AnalyticsLogTest, WriterKilledAtRandomMomentsLeavesOnlyWholeLines) {
     const std::string folder = test::MakeTempDir();
-    std::mt19937 random(20260517);
-    for (int iteration = 0; iteration < 30; ++iteration) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            engine::Log::SetEchoToStderr(false);
-            engine::AnalyticsInstall install(folder);
-            engine::AnalyticsWriter writer(0);
-            engine::AnalyticsLog log("event_analytics", folder, install, writer);
-            // Lines of different lengths, so writes end anywhere in a page.
-            for (int n = 0;; ++n) {
-                log.Append("level_finish", AnalyticsParams{{"level_number", n}, {"pad", std::string(n * 37 % 3000, 'x')}});
-                if (n == 50) {
-                    writer.Flush();
-                    if (write(ready[1], "x", 1) != 1) _exit(4);
-                }
-                if (n % 64 == 0) std::this_thread::yield();
+    test::KillRepeatedly(30, 20260517, 20000, [&](const std::function<void()>& ready) {
+        engine::Log::SetEchoToStderr(false);
+        engine::AnalyticsInstall install(folder);
+        engine::AnalyticsWriter writer(0);
+        engine::AnalyticsLog log("event_analytics", folder, install, writer);
+        // Lines of many lengths, most of them written in more than one piece by a plain writer.
+        for (int n = 0;; ++n) {
+            log.Append("level_finish", AnalyticsParams{{"level_number", n}, {"pad", std::string(n * 37 % 3000, 'x')}});
+            if (n == 50) {
+                writer.Flush();
+                ready();
             }
+            if (n % 64 == 0) std::this_thread::yield();
         }
-        close(ready[1]);
-        char c;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);
-        close(ready[0]);
-        usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
-    }
+    });
     std::map<long long, long long> nextSeq;
     std::size_t total = 0;
     for (const std::string& line : Lines(folder + "/event_analytics.jsonl")) {
@@ -227,11 +208,7 @@ TEST(AnalyticsOutboxTest, CollectorGetsEveryEventOnceThroughAnOutageAndARestart)
     settings.retryMinSeconds = 0.05f;
     settings.retryMaxSeconds = 0.2f;
     settings.timeoutSeconds = 2;
-    std::vector<std::string> warnings;
-    int token = engine::Log::AddListener([&](engine::LogLevel level, std::string_view text) {
-        if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
-    });
-    engine::Log::SetEchoToStderr(false);
+    platform_test::ErrorLog warnings(engine::LogLevel::Warning);
     std::string install;
     {
         AnalyticsHub hub(folder, settings, "", 1);
@@ -252,7 +229,7 @@ TEST(AnalyticsOutboxTest, CollectorGetsEveryEventOnceThroughAnOutageAndARestart)
         hub.EventAnalytics().SendEventsBuffer();
         Pump(hub, 600ms);
         EXPECT_GT(hub.OutboxOf("event_analytics")->RetryPause(), 0.05);
-        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+        EXPECT_EQ(std::count_if(warnings.lines.begin(), warnings.lines.end(),
                                 [](auto& w) { return w.find("event_analytics events not delivered") != std::string::npos; }),
                   1)
             << "one warning for the whole outage";
@@ -274,8 +251,6 @@ TEST(AnalyticsOutboxTest, CollectorGetsEveryEventOnceThroughAnOutageAndARestart)
     EXPECT_EQ(ids.back(), std::make_pair(2LL, 2LL));
     for (auto& b : collector.Batches()) EXPECT_EQ(b["install"], install);
     EXPECT_EQ(hub.OutboxOf("event_analytics")->RetryPause(), 0);
-    engine::Log::RemoveListener(token);
-    engine::Log::SetEchoToStderr(true);
 }
 
 TEST(AnalyticsOutboxTest, WithoutACollectorNothingIsSentAndAnImpressionIsLogged) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
+#include "engine/platform/platform_test_support.h"
 #include "engine/services/services_system.h"
 #include "support/local_http_server.h"
 #include "support/test_world.h"
@@ -17,20 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 using engine::RemoteConfigSource;
 
-// Warnings while it lives.
-struct Warnings {
-    Warnings() {
-        engine::Log::SetEchoToStderr(false);
-        token = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
-            if (level == engine::LogLevel::Warning) lines.emplace_back(text);
-        });
-    }
-    ~Warnings() {
-        engine::Log::RemoveListener(token);
-        engine::Log::SetEchoToStderr(true);
-    }
-    std::vector<std::string> lines;
-    int token;
+// Warning lines while it lives.
+struct Warnings : platform_test::ErrorLog {
+    Warnings() : ErrorLog(engine::LogLevel::Warning) {}
 };
 
 // Fetches and runs the main loop until the answer is in.
