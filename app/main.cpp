@@ -26,6 +26,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/platform/quoted.h"
 #include "engine/render/render_system.h"
+#include "engine/services/services_system.h"
 #include "game/level/track_preview.h"
 
 namespace {
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     auto& prefs = engine::Preferences::Instance();
     prefs.Load(engine::DataFolder::Path());
 
+    engine::ServicesSystem::SetCommandLine(opt.services);
     engine::WorldOptions wo;
     wo.headless = opt.headless || opt.printTracks.has_value();  // the preview never opens a window
     wo.screenWidth = opt.width;

@@ -24,6 +24,9 @@ std::string Usage() {
            "  --window WxH         logical screen size in pixels (default 540x960)\n"
            "  --print-tracks N     print the generated tracks of levels 1..N as JSON (with --seed) and exit;\n"
            "                       writes no preferences\n"
+           "  --ads SETTINGS       the ad network's loads for this run: fill=0..1, latency=SECONDS,\n"
+           "                       fail=0|1 (1: every load fails), countdown=SECONDS, e.g. fill=0.8,latency=0.3,fail=0\n"
+           "  --remote-config SRC  fetch the remote configuration from this JSON file or http(s) address\n"
            "  --help               this text\n";
 }
 
@@ -110,6 +113,20 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
                 return false;
             }
             o.printTracks = int(n);
+        } else if (a == "--ads") {
+            if (!(v = value(i, "--ads"))) return false;
+            std::string why;
+            if (!engine::ParseAdOverrides(v, o.services.ads, &why)) {
+                *error = "--ads: " + why;
+                return false;
+            }
+        } else if (a == "--remote-config") {
+            if (!(v = value(i, "--remote-config"))) return false;
+            if (!*v) {
+                *error = "--remote-config needs a file or an address";
+                return false;
+            }
+            o.services.remoteConfig = v;
         } else if (a == "--window") {
             if (!(v = value(i, "--window"))) return false;
             int w = 0, h = 0;

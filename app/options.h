@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/services/services_system.h"
+
 namespace app {
 
 struct Options {
@@ -20,6 +22,7 @@ struct Options {
     std::string scene;  // start this scene file instead of build index 0
     int width = 540, height = 960;
     std::optional<int> printTracks;  // print the tracks of levels 1..N as JSON and exit
+    engine::ServiceCommandLine services;  // --ads, --remote-config
 };
 
 // False with `error` for anything malformed (the caller prints the usage and exits 2).

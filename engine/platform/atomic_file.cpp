@@ -86,13 +86,51 @@ std::string FreeAsideName(const std::string& path) {
     for (int n = 2; Exists(target); ++n) target = base + "-" + std::to_string(n);
     return target;
 }
-}  // namespace
 
-bool Write(const std::string& path, std::string_view bytes, std::string* error) {
+// Copies all of `from` to `to` at their current offsets, in the kernel where it can.
+bool CopyAll(int from, int to) {
+    char buffer[65536];
+    bool kernel = true;
+    for (;;) {
+        ssize_t n;
+        if (kernel) {
+            n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernel = false;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            continue;
+        }
+        n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!WriteAll(to, std::string_view(buffer, static_cast<size_t>(n)))) return false;
+    }
+}
+
+// Writes `bytes` after what `prefix` (when not null) holds into a temp file of its own, then syncs
+// it and renames it over `path`.
+bool Replace(const std::string& path, const std::string* prefix, std::string_view bytes, std::string* error) {
     std::string temp;
     int fd = CreateTemp(path, temp);
     if (fd < 0) return Fail(error, temp);
-    bool ok = WriteAll(fd, bytes);
+    bool ok = true;
+    if (prefix) {
+        int from = ::open(prefix->c_str(), O_RDONLY | O_CLOEXEC);
+        if (from >= 0) {
+            ok = CopyAll(from, fd);
+            int savedErrno = errno;
+            ::close(from);
+            errno = savedErrno;
+        } else if (errno != ENOENT) {
+            ok = false;
+        }
+    }
+    if (ok) ok = WriteAll(fd, bytes);
     if (ok) ok = ::fdatasync(fd) == 0;
     int savedErrno = errno;
     if (::close(fd) != 0 && ok) {
@@ -110,6 +148,15 @@ bool Write(const std::string& path, std::string_view bytes, std::string* error) 
     }
     SyncFolder(path);
     return true;
+}
+}  // namespace
+
+bool Write(const std::string& path, std::string_view bytes, std::string* error) {
+    return Replace(path, nullptr, bytes, error);
+}
+
+bool Append(const std::string& path, std::string_view bytes, std::string* error) {
+    return Replace(path, &path, bytes, error);
 }
 
 ReadStatus Read(const std::string& path, std::string& out, std::string* error) {

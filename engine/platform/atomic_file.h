@@ -18,6 +18,11 @@ enum class ReadStatus { Ok, Missing, Failed };
 // reason is in `error`. The one way everything the game remembers reaches the disk.
 bool Write(const std::string& path, std::string_view bytes, std::string* error);
 
+// Adds `bytes` to the end of `path` (created when missing) with the guarantee of Write: the file is
+// copied to the temp file inside the kernel, the bytes added, synced and renamed over the target.
+// The cost grows with the file (a copy of it per call), so callers batch what they add.
+bool Append(const std::string& path, std::string_view bytes, std::string* error);
+
 // Reads the whole file into `out`. Missing means the file does not exist (not an error).
 ReadStatus Read(const std::string& path, std::string& out, std::string* error);
 
