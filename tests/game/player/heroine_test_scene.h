@@ -29,7 +29,7 @@ struct HeroineScene {
     game::PlayerHandler* player = nullptr;
     engine::Entity* respawn = nullptr;
 
-    HeroineScene() {
+    explicit HeroineScene(TestWorldOptions options = {}) : world(options) {
         game::GameEvents::ClearAll();
         game::Saves::Reload();
         engine::Input::Reset();
