@@ -10,21 +10,30 @@
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "game/level/coloring.h"
 
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(StaticBatching);
 
 namespace {
-bool MovesOnItsOwn(const engine::Entity& e, const engine::Entity& root) {
-    for (const engine::Transform* t = &e.GetTransform(); t; t = t->Parent()) {
-        if (t->GetEntity().GetComponent<engine::Rigidbody>()) return true;
-        if (&t->GetEntity() == &root) break;
-    }
-    return false;
+// Only renderers, colliders and colouring leave an object where it was authored; anything else
+// (a body, an animator, a mover, a floater) may move it.
+bool StaysPut(const engine::Entity& e) {
+    for (const auto& c : e.Components())
+        if (!dynamic_cast<const engine::Renderer*>(c.get()) && !dynamic_cast<const engine::Collider*>(c.get()) &&
+            !dynamic_cast<const Coloring*>(c.get()))
+            return false;
+    return true;
+}
+
+bool IsStatic(const engine::Entity& e, const engine::Entity& root) {
+    for (const engine::Transform* t = &e.GetTransform(); t && &t->GetEntity() != &root; t = t->Parent())
+        if (!StaysPut(t->GetEntity())) return false;
+    return true;
 }
 
 // Plain meshes only: skinned, deformed, coloured or multi-material meshes keep their own renderer.
@@ -50,7 +59,7 @@ void StaticBatching::LateUpdate() {
     std::map<Key, Batch> batches;
     engine::Entity& root = GetEntity();
     for (engine::Renderer* r : root.GetComponentsInChildren<engine::Renderer>()) {
-        if (!Batchable(*r) || MovesOnItsOwn(r->GetEntity(), root)) continue;
+        if (!Batchable(*r) || !IsStatic(r->GetEntity(), root)) continue;
         auto material = r->SharedMaterial();
         Batch& b = batches[{material.get(), r->castShadows, r->receiveShadows, r->GetEntity().Layer()}];
         b.material = material;

@@ -1,7 +1,8 @@
 #pragma once
 // Combines the static props below it into one mesh per look (material, shadows, layer), on its
 // first frame once the palette has coloured them: a roadside of fifty boxes then draws as a handful
-// of meshes. Children under a rigid body move and are left alone.
+// of meshes. Props that something may move (a body, an animator, a floater, a mover on them or
+// above them) keep their own renderers.
 #include "engine/core/component.h"
 
 namespace game {

@@ -222,6 +222,7 @@ TEST(Decorations, StaticBatchingCombinesTheStillPropsOfOneLook) {
     test::TestWorld w;
     Json moving = Box("Swing", {6, 0, 0});
     moving["components"].push_back({{"type", "Rigidbody"}, {"isKinematic", true}});
+    Json floating = {{"name", "Balloon"}, {"components", {{{"type", "PedastrianStatic"}}}}, {"children", {Box("Skin", {8, 0, 0})}}};
     Json blue = Box("Blue", {0, 3, 0});
     blue["components"][0]["materials"] = {{{"asset", "materials/blue.json"}}};
     engine::Entity* root = FromJson({{"name", "Roadside"},
@@ -229,10 +230,10 @@ TEST(Decorations, StaticBatchingCombinesTheStillPropsOfOneLook) {
                                      {"components", {{{"type", "StaticBatching"}}}},
                                      {"children", {Box("A", {-2, 0, 0}), Box("B", {0, 0, 0}),
                                                    {{"name", "Group"}, {"transform", {{"position", {2, 0, 0}}}}, {"children", {Box("C")}}},
-                                                   blue, moving}}});
+                                                   blue, moving, floating}}});
     w.Frames(2);
     auto* batching = root->GetComponent<game::StaticBatching>();
-    EXPECT_EQ(batching->BatchCount(), 1);  // the blue box alone gains nothing, the swing moves
+    EXPECT_EQ(batching->BatchCount(), 1);  // the blue box alone gains nothing, the swing and the balloon move
     auto renderers = root->GetComponentsInChildren<engine::Renderer>();
     int drawing = 0;
     const engine::Renderer* batch = nullptr;
@@ -241,7 +242,7 @@ TEST(Decorations, StaticBatchingCombinesTheStillPropsOfOneLook) {
         ++drawing;
         if (r->GetEntity().Name().starts_with("Static Batch")) batch = r;
     }
-    EXPECT_EQ(drawing, 3);  // the batch, the blue box and the swing
+    EXPECT_EQ(drawing, 4);  // the batch, the blue box, the swing and the balloon
     ASSERT_TRUE(batch);
     const engine::Bounds b = batch->WorldBounds();
     EXPECT_NEAR(b.Min().x, -2.5f, 1e-4f);  // the three red boxes where they stood
