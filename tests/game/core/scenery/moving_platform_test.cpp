@@ -6,6 +6,7 @@
 
 #include "../../player/heroine_test_scene.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/state_dump.h"
 #include "game/core/scenery/game_command_receiver.h"
 #include "game/core/scenery/simple_activation.h"
@@ -58,6 +59,8 @@ TEST(MovingPlatformSegment, HerArrivalStartsTheMoversAndThePlatformCarriesHer) {
     const float segmentStart = kFloor * 2 - kFloor;
     ASSERT_TRUE(run.RunUntilZ(segmentStart + 2.6f));  // past the start trigger
     EXPECT_TRUE(mover->activate);
+    EXPECT_TRUE(run.In<engine::AudioSource>("StartTrigger")->IsPlaying());  // the trigger's whoosh
+    EXPECT_TRUE(run.In<engine::AudioSource>("Cues/Show")->IsPlaying());     // the banner's pop
     // The snapshot's commands: the pinwheels' own start with the level, then her trigger's.
     const engine::Json commands = engine::StateDump::Build()["commands"];
     ASSERT_EQ(commands.size(), 4u);
