@@ -45,7 +45,7 @@ void GameCommandHandler::Reflect(engine::Fields& f) {
 
 void GameCommandHandler::Awake() {
     if (auto* receiver = GetComponent<GameCommandReceiver>())
-        Listen(receiver->Handlers(interactionType), &GameCommandHandler::OnInteraction);
+        Listen(receiver->Callbacks(interactionType), &GameCommandHandler::OnInteraction);
 }
 
 void GameCommandHandler::OnInteraction() {

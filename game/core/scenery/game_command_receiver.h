@@ -28,7 +28,7 @@ public:
     std::size_t HandlerCount(GameCommandType type) const;
 
     // The list a handler joins (GameCommandHandler listens to it for its whole life).
-    engine::Event<>& Handlers(GameCommandType type) { return handlers[Slot(type)]; }
+    engine::Event<>& Callbacks(GameCommandType type) { return handlers[Slot(type)]; }
 
     // Recent commands of this run, oldest first (the "commands" section of --state-out).
     struct Received {

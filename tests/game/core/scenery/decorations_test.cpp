@@ -22,17 +22,13 @@
 #include "game/core/scenery/splash_fx.h"
 #include "game/core/scenery/static_batching.h"
 #include "support/test_world.h"
+#include "template_fixture.h"
 
 namespace {
 
 using engine::Json;
 
-engine::Entity* FromJson(const Json& root) {
-    std::string error;
-    auto t = engine::Template::Create("test/decor.json", {{"type", "Template"}, {"root", root}}, &error);
-    EXPECT_TRUE(t) << error;
-    return t ? engine::Instantiate(*t) : nullptr;
-}
+using scenery_test::FromJson;
 
 Json Box(const char* name, Json position = {0, 0, 0}) {
     return {{"name", name},

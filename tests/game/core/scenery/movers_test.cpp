@@ -17,18 +17,14 @@
 #include "game/core/scenery/simple_transformer.h"
 #include "game/level/platform.h"
 #include "support/test_world.h"
+#include "template_fixture.h"
 
 namespace {
 
 using engine::Json;
 using game::GameCommandType;
 
-engine::Entity* FromJson(const Json& root) {
-    std::string error;
-    auto t = engine::Template::Create("test/movers.json", {{"type", "Template"}, {"root", root}}, &error);
-    EXPECT_TRUE(t) << error;
-    return t ? engine::Instantiate(*t) : nullptr;
-}
+using scenery_test::FromJson;
 
 // A receiver with one mover of `kind` answering Start.
 Json Mover(const char* kind, Json fields) {
