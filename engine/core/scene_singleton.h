@@ -38,6 +38,10 @@ protected:
         return true;
     }
 
+    // True when `self` claimed the slot, even while it is being torn down (for cleanup that only
+    // the real instance does in its OnDestroy).
+    static bool HoldsInstance(const T* self) { return self && Slot().Get() == self; }
+
 private:
     static T* Live() {
         T* t = Slot().Get();

@@ -2,37 +2,15 @@
 
 namespace game {
 
+namespace detail {
+std::vector<std::function<void()>>& HubEventClears() {
+    static std::vector<std::function<void()>> clears;
+    return clears;
+}
+}  // namespace detail
+
 void GameEvents::ClearAll() {
-    OnGameLose.Clear();
-    OnGameWin.Clear();
-    OnGameGateWin.Clear();
-    OnGameWinAnalytics.Clear();
-    OnGameLoad.Clear();
-    OnGamePalitra.Clear();
-    OnGameStart.Clear();
-    OnAllRestartGame.Clear();
-    OnRestartGame.Clear();
-    OnCloseMetaGame.Clear();
-    OnFinishGame.Clear();
-    OnFightJiggleGame.Clear();
-    OnFightJiggleStart.Clear();
-    OnBeamStart.Clear();
-    OnBeamStop.Clear();
-    OnNotification.Clear();
-    OnInternetConnection.Clear();
-    OnPraisePlay.Clear();
-    OnFinishTapStart.Clear();
-    OnFinishBonusTap.Clear();
-    OnFinishBonusAssTap.Clear();
-    OnFinishTapPause.Clear();
-    OnFinishTapStop.Clear();
-    OnOpenMeta.Clear();
-    OnGameLeftBurger.Clear();
-    OnGameRightBurger.Clear();
-    OnGameLeftBrocoli.Clear();
-    OnGameRightBrocoli.Clear();
-    OnGameEatHide.Clear();
-    OpenSuitCase.Clear();
+    for (auto& clear : detail::HubEventClears()) clear();
 }
 
 }  // namespace game

@@ -19,15 +19,7 @@ IFoodAnalytics*& Sender() {
 void InventoryEat::SetAnalytics(IFoodAnalytics* sender) { Sender() = sender; }
 IFoodAnalytics* InventoryEat::Analytics() { return Sender(); }
 
-void InventoryEat::Start() {
-    GameEvents::OnGameWinAnalytics.Subscribe(this, &InventoryEat::OnGameWinAnalytics);
-    _subscribed = true;
-}
-
-void InventoryEat::OnDestroy() {
-    if (_subscribed) GameEvents::OnGameWinAnalytics.Unsubscribe(this, &InventoryEat::OnGameWinAnalytics);
-    _subscribed = false;
-}
+void InventoryEat::Start() { Listen(GameEvents::OnGameWinAnalytics, &InventoryEat::OnGameWinAnalytics); }
 
 void InventoryEat::AddToInventoryEat(const ISubjects& subjects) {
     switch (subjects.GetEatType()) {

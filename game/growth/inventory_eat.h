@@ -39,14 +39,12 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void OnGameWinAnalytics();
 
     int _countBurger = 0;
     int _countBrocoli = 0;
-    bool _subscribed = false;
 };
 
 }  // namespace game

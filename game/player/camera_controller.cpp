@@ -44,15 +44,7 @@ void CameraController::Awake() {
     });
 }
 
-void CameraController::Start() {
-    GameEvents::OnGameStart.Subscribe(this, &CameraController::OnGameStart);
-    _startSubscribed = true;
-}
-
-void CameraController::OnDestroy() {
-    if (_startSubscribed) GameEvents::OnGameStart.Unsubscribe(this, &CameraController::OnGameStart);
-    if (auto* system = _subscribedSystem.Get()) system->OnStateChanged.Unsubscribe(this, &CameraController::OnStateChanged);
-}
+void CameraController::Start() { Listen(GameEvents::OnGameStart, &CameraController::OnGameStart); }
 
 void CameraController::OnGameStart() {
     if (auto* start = _startCamera.Get()) start->GetEntity().SetActive(false);
@@ -89,12 +81,9 @@ void CameraController::Setup(PlayerHandler* player, engine::Vec3) {
         main->ForceCameraPosition(GetTransform().Position(), main->GetTransform().Rotation());
     }
 
-    if (auto* old = _subscribedSystem.Get()) old->OnStateChanged.Unsubscribe(this, &CameraController::OnStateChanged);
+    _stateChanged.Reset();
     if (!_movementSystem) _movementSystem = player->GetPlayerSystem();
-    if (auto* system = _movementSystem.Get()) {
-        system->OnStateChanged.Subscribe(this, &CameraController::OnStateChanged);
-        _subscribedSystem = system;
-    }
+    if (auto* system = _movementSystem.Get()) _stateChanged = system->OnStateChanged.Listen(this, &CameraController::OnStateChanged);
     _stateCamera = StateCamera::Setup;
 }
 

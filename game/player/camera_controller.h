@@ -73,7 +73,6 @@ protected:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
-    void OnDestroy() override;
 
 private:
     std::shared_ptr<const CameraStateSettings> FindRecord(PlayerStates key) const;
@@ -94,8 +93,7 @@ private:
     engine::Ref<LockCameraY> _lockCameraY;
     StateCamera _stateCamera = StateCamera::None;
     PlayerStates _currentState = PlayerStates::None;
-    engine::Ref<PlayerSystem> _subscribedSystem;
-    bool _startSubscribed = false;
+    engine::Subscription _stateChanged;  // on the movement system set up last
 };
 
 }  // namespace game

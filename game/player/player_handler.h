@@ -99,7 +99,6 @@ public:
 protected:
     void FixedUpdate() override;
     void LateUpdate() override;
-    void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override { DispatchTriggerEnter(other); }
     void OnTriggerExit(engine::Collider& other) override;
     void OnCollisionEnter(const engine::Collision& collision) override;
@@ -109,8 +108,6 @@ private:
     static engine::Transform* Tr(const engine::Ref<engine::Entity>& e) { return e ? &e->GetTransform() : nullptr; }
     void OnHealthChanged(HealthSystem& sender, const OnHealthEventArgs& e);
     void OnDead(HealthSystem& sender);
-    void SubscribeHealth();
-    void UnsubscribeHealth();
     void ShowProp(engine::Ref<engine::Entity>& prop);
     void OnGameLeftBurger() { ShowProp(_burgerLeft); }
     void OnGameRightBurger() { ShowProp(_burgerRight); }
@@ -137,12 +134,13 @@ private:
     engine::Ref<VibroPlayer> _vibroPlayer;
 
     std::shared_ptr<HealthSystem> _healthSystem;
+    engine::Subscriptions _healthListeners;  // on _healthSystem, replaced with it
+    engine::Subscriptions _hubListeners;     // the hub's hand-prop and finish-tap events, from Setup on
     engine::Ref<PlayerSystem> _playerSystem;
     bool _isFinish = false;
     bool _isDead = false;
     engine::Ref<IObstacle> _lastObstacle;
     StateAssGrow _stateAssGrow = StateAssGrow::None;
-    bool _subscribed = false;
 };
 
 }  // namespace game

@@ -63,13 +63,8 @@ void PlayerSkin::Reflect(engine::Fields& f) {
 
 void PlayerSkin::Start() {
     _parts.FillFromFigure(*this);
-    Saves::SelectedStoreItem().OnChanged.Subscribe(this, &PlayerSkin::OnSelectedStoreItem);
-    _subscribed = true;
+    Listen(Saves::SelectedStoreItem().OnChanged, &PlayerSkin::OnSelectedStoreItem);
     OnSelectedStoreItem(Saves::SelectedStoreItem().Value());
-}
-
-void PlayerSkin::OnDestroy() {
-    if (_subscribed) Saves::SelectedStoreItem().OnChanged.Unsubscribe(this, &PlayerSkin::OnSelectedStoreItem);
 }
 
 void PlayerSkin::OnSelectedStoreItem(const std::string& value) {

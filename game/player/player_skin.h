@@ -40,7 +40,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void OnSelectedStoreItem(const std::string& value);
@@ -48,7 +47,6 @@ private:
     std::vector<std::shared_ptr<const PlayerConfig>> _playerConfig;
     SkinParts _parts;
     int _selected = -1;
-    bool _subscribed = false;
 };
 
 class PlayerGiftSkin : public engine::Component {

@@ -48,6 +48,13 @@ protected:
 
 private:
     void DisposeAll();
+    // A transition between two states found by type.
+    template <class Transition, class From, class To>
+    void AddTransition(PlayerHandler& player) {
+        From* from = FindState<From>();
+        To* to = FindState<To>();
+        if (from && to) transitions.push_back(std::make_unique<Transition>(*from, *to, *this, player));
+    }
 
     engine::Ref<TouchInput> touchInput;
     std::shared_ptr<const PlayerSettings> playerSettings;

@@ -13,7 +13,6 @@ public:
     void LogicLateUpdate() override {}
     void LogicUpdate() override {}
     void FinishLogic() override {}
-    void DisposeObject() override {}
 };
 
 class JumpState : public PassiveState {

@@ -16,12 +16,8 @@ void ButtonClickHandler::Reflect(engine::Fields& f) { f("_button", _button); }
 
 void ButtonClickHandler::Awake() {
     if (!_button) _button.Reset(GetComponent<engine::Button>());
-    if (_button) _button->onClick.Subscribe(this, &ButtonClickHandler::OnButtonClick);
+    if (_button) Listen(_button->onClick, &ButtonClickHandler::OnButtonClick);
     AwakeAdditional();
-}
-
-void ButtonClickHandler::OnDestroy() {
-    if (_button) _button->onClick.Unsubscribe(this, &ButtonClickHandler::OnButtonClick);
 }
 
 void BaseButton::Reflect(engine::Fields& f) { f("_button", _button); }

@@ -16,7 +16,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
     virtual void ClickHandler() = 0;
     virtual void AwakeAdditional() {}
     engine::Button* GetButton() const { return _button.Get(); }

@@ -22,7 +22,7 @@
 #include "game/growth/treadmill_eats.h"
 #include "game/player/player_handler.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -57,24 +57,12 @@ std::shared_ptr<const engine::Template> FromJson(const std::string& name, const 
 }
 
 struct Track {
-    test::TestWorld world;
+    test::GameTestWorld world;
     game::GameAssets* assets = nullptr;
     engine::Entity* segment = nullptr;
 
     Track() {
-        game::GameEvents::ClearAll();
-        game::Saves::Reload();
-        assets = world->CreateEntity("GameAssets")->AddComponent<game::GameAssets>();
-        assets->Coin = Load("edibles/coin.json");
-        assets->Apple = Load("edibles/apple.json");
-        assets->Broccoli = Load("edibles/broccoli.json");
-        assets->BigBroccoli = Load("edibles/broccoli_big.json");
-        assets->Burger = Load("edibles/burger.json");
-        assets->BigBurger = Load("edibles/burger_big.json");
-        assets->Cake = Load("edibles/cake.json");
-        assets->French_fries = Load("edibles/french_fries.json");
-        assets->Hotdog = Load("edibles/hotdog.json");
-        assets->Сucumber = Load("edibles/cucumber.json");
+        assets = &world.PlaceGameAssets();
         segment = world->CreateEntity("Segment");
         segment->GetTransform().SetPosition({0, 0, 20});
         segment->GetTransform().SetEulerAngles({0, 30, 0});
@@ -142,7 +130,7 @@ TEST(EdibleTest, AuthoredFoodHasItsKindASignedAmountAndATrigger) {
                    Food{"edibles/french_fries.json", EatType::French_fries, 1},
                    Food{"edibles/hotdog.json", EatType::Hotdog, 2}}) {
         SCOPED_TRACE(f.path);
-        test::TestWorld world;
+        test::GameTestWorld world;
         engine::Entity* e = engine::Instantiate(*Load(f.path));
         ASSERT_TRUE(e);
         auto* edible = e->GetComponent<game::Edible>();
@@ -188,8 +176,7 @@ TEST(EdibleTest, EatingPlaysTheEffectOnHerHidesTheFoodNextFrameAndReturnsTheAmou
 TEST(CoinTest, EveryCoinPaysExactlyOneWhateverItsAmount) {
     for (int health : {0, 3, -2}) {
         SCOPED_TRACE(health);
-        test::TestWorld world;
-        game::Saves::Reload();
+        test::GameTestWorld world;
         game::Saves::SoftCurrency().SetValue(7);
         engine::Json root = Load("edibles/coin.json")->Root();
         root["components"][1]["_health"] = health;
@@ -221,13 +208,11 @@ struct FakeAnalytics : game::IFoodAnalytics {
 };
 
 struct InventoryScene {
-    test::TestWorld world;
+    test::GameTestWorld world;
     game::InventoryEat* inventory = nullptr;
     game::Edible* food = nullptr;
 
     InventoryScene() {
-        game::GameEvents::ClearAll();
-        game::Saves::Reload();
         inventory = world->CreateEntity("Player")->AddComponent<game::InventoryEat>();
         food = world->CreateEntity("Food")->AddComponent<game::Edible>();
         world.Frames(1);
@@ -286,13 +271,11 @@ TEST(InventoryEatTest, NothingIsSentWithoutASenderOrAfterTheHeroineIsGone) {
 
 // A belt with two entries (1 s and 2 s), a straight path and an end trigger 6 units ahead.
 struct Belt {
-    test::TestWorld world;
+    test::GameTestWorld world;
     game::TreadmillEats* belt = nullptr;
     engine::Entity* segment = nullptr;
 
     explicit Belt(float speedEat = 0) {
-        game::GameEvents::ClearAll();
-        game::Saves::Reload();
         engine::Json root = engine::Json::parse(R"({
             "name": "FoodTreadmill",
             "children": [
@@ -358,9 +341,7 @@ TEST(TreadmillEatsTest, CartsRideThePathAndAreRemovedAtTheFarEnd) {
 }
 
 TEST(TreadmillEatsTest, TheAuthoredFoodTreadmillKeepsAStreamOfFoodCrossing) {
-    test::TestWorld world;
-    game::GameEvents::ClearAll();
-    game::Saves::Reload();
+    test::GameTestWorld world;
     engine::Entity* treadmill = engine::Instantiate("growth/food_treadmill.json");
     ASSERT_TRUE(treadmill);
     int most = 0;

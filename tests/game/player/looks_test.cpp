@@ -2,6 +2,10 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/state_dump.h"
+#include "engine/content/template.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/render/body_mesh.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/player/player_praise.h"
@@ -39,6 +43,41 @@ TEST(PraiseTest, EmptyTextsRotateThroughTheRecord) {
     EXPECT_EQ(record->PraiseText().front(), "Perfect!");
     EXPECT_EQ(record->PraiseText().back(), "Yummy!");
     engine::Assets::ClearCache();
+}
+
+// The in-run panel pops every praise word, except while the finish's tap bar is up (then the
+// word would cover the bar the player is pumping).
+TEST(PraiseTest, TheInRunPanelShowsPraiseUnlessTheTapBarIsUp) {
+    test::TestWorld world;
+    game::GameEvents::ClearAll();
+    engine::Entity* panel = engine::Instantiate("panels/game_play_panel.json");
+    ASSERT_TRUE(panel);
+    panel->SetActive(true);
+    world.Frames(2);
+    engine::Transform* word = panel->GetTransform().Find("PraisePopUp/Word");
+    ASSERT_TRUE(word);
+    auto* text = word->GetEntity().GetComponent<engine::Text>();
+    auto* group = panel->GetTransform().Find("PraisePopUp")->GetEntity().GetComponent<engine::CanvasGroup>();
+    ASSERT_TRUE(text && group);
+
+    game::GameEvents::OnPraisePlay.Raise("Yummy!", engine::Vec3{0, 300, 0});
+    world.Frames(1);
+    EXPECT_EQ(text->text, "Yummy!");
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    EXPECT_EQ(word->GetEntity().GetComponent<engine::RectTransform>()->AnchoredPosition3D(), (engine::Vec3{0, 300, 0}));
+
+    game::GameEvents::OnFinishTapStart.Raise();
+    world.Frames(1);
+    game::GameEvents::OnPraisePlay.Raise("Awesome!", engine::Vec3{0, 420, 0});
+    world.Frames(1);
+    EXPECT_EQ(text->text, "Yummy!");  // dropped, not queued
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+
+    game::GameEvents::OnFinishTapStop.Raise();
+    world.Frames(1);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+    game::GameEvents::OnPraisePlay.Raise("Perfect!", engine::Vec3{0, 420, 0});
+    EXPECT_EQ(text->text, "Perfect!");
 }
 
 TEST(GrowthTest, HerBodyFollowsHerHealth) {

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/preferences.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
         Prefs().Load(world.DataDir());
         Saves::Reload();
     }
-    test::TestWorld world;
+    test::GameTestWorld world;
 };
 
 struct LogCapture {

@@ -1,4 +1,4 @@
-#include "game/core/event_hub.h"
+#include "game/core/flow/event_hub.h"
 
 #include <functional>
 
@@ -29,27 +29,14 @@ const GameSettings* Settings() {
 }  // namespace
 
 void EventHub::Awake() {
-    GameEvents::OnGameWin.Subscribe(this, &EventHub::GameWin);
-    GameEvents::OnGameGateWin.Subscribe(this, &EventHub::GameGateWin);
-    GameEvents::OnGameLose.Subscribe(this, &EventHub::GameLose);
-    GameEvents::OnGameLoad.Subscribe(this, &EventHub::GameLoad);
-    GameEvents::OnGameStart.Subscribe(this, &EventHub::GameStart);
-    GameEvents::OnRestartGame.Subscribe(this, &EventHub::RestartGame);
-    GameEvents::OnFightJiggleGame.Subscribe(this, &EventHub::FightJiggleGame);
-    GameEvents::OnInternetConnection.Subscribe(this, &EventHub::InternetConnection);
-    _subscribed = true;
-}
-
-void EventHub::OnDestroy() {
-    if (!_subscribed) return;
-    GameEvents::OnGameWin.Unsubscribe(this, &EventHub::GameWin);
-    GameEvents::OnGameGateWin.Unsubscribe(this, &EventHub::GameGateWin);
-    GameEvents::OnGameLose.Unsubscribe(this, &EventHub::GameLose);
-    GameEvents::OnGameLoad.Unsubscribe(this, &EventHub::GameLoad);
-    GameEvents::OnGameStart.Unsubscribe(this, &EventHub::GameStart);
-    GameEvents::OnRestartGame.Unsubscribe(this, &EventHub::RestartGame);
-    GameEvents::OnFightJiggleGame.Unsubscribe(this, &EventHub::FightJiggleGame);
-    GameEvents::OnInternetConnection.Unsubscribe(this, &EventHub::InternetConnection);
+    Listen(GameEvents::OnGameWin, &EventHub::GameWin);
+    Listen(GameEvents::OnGameGateWin, &EventHub::GameGateWin);
+    Listen(GameEvents::OnGameLose, &EventHub::GameLose);
+    Listen(GameEvents::OnGameLoad, &EventHub::GameLoad);
+    Listen(GameEvents::OnGameStart, &EventHub::GameStart);
+    Listen(GameEvents::OnRestartGame, &EventHub::RestartGame);
+    Listen(GameEvents::OnFightJiggleGame, &EventHub::FightJiggleGame);
+    Listen(GameEvents::OnInternetConnection, &EventHub::InternetConnection);
 }
 
 EventHub::WinChoice EventHub::ChooseAfterWin(const GameSettings& settings, int level, bool winPanelFirst) {

@@ -1,6 +1,7 @@
 #pragma once
 // How sizes become blend-shape weights and how fast the body eases there. The growth components read
-// one shared record; the game manager copies the chosen remote variant's values into it.
+// one shared record; the game manager copies the chosen remote variant's values into it, which is
+// why the record lives here, below both.
 #include "engine/content/curve.h"
 #include "engine/content/record.h"
 

@@ -1,12 +1,9 @@
-#include "game/core/sequence.h"
-
-#include <functional>
-#include <utility>
+#include "game/core/flow/sequence.h"
 
 #include "engine/content/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "game/core/sequence_steps.h"
+#include "game/core/flow/sequence_steps.h"
 #include "game/saves/saves.h"
 #include "game/ui/ui.h"
 
@@ -14,34 +11,20 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(BaseSequence);
 
-namespace {
-template <class T>
-std::pair<std::string_view, std::function<std::unique_ptr<ISequence>()>> Kind(std::string_view name) {
-    return {name, [] { return std::make_unique<T>(); }};
-}
-}  // namespace
-
-std::unique_ptr<ISequence> CreateSequenceStep(std::string_view type) {
-    static const std::pair<std::string_view, std::function<std::unique_ptr<ISequence>()>> kinds[] = {
-        Kind<WaitOneFrame>("WaitOneFrame"),
-        Kind<WaitForSecond>("WaitForSecond"),
-        Kind<WaitForSecondFloat>("WaitForSecondFloat"),
-        Kind<SetActiveObject>("SetActiveObject"),
-        Kind<DestroyObject>("DestroyObject"),
-        Kind<OpenPanel>("OpenPanel"),
-        Kind<LoadScene>("LoadScene"),
-        Kind<LoadSceneAsync>("LoadSceneAsync"),
-        Kind<UnLoadSceneAsync>("UnLoadSceneAsync"),
-        Kind<ShowPrivacyPolicy>("ShowPrivacyPolicy"),
-        Kind<LoadBanner>("LoadBanner"),
-        Kind<FadeAlphaCanvasGroup>("FadeAlphaCanvasGroup"),
-        Kind<FadeAlphaUiImage>("FadeAlphaUiImage"),
-        Kind<FadeTextMeshColor>("FadeTextMeshColor"),
-    };
-    for (auto& [name, make] : kinds)
-        if (name == type) return make();
-    return nullptr;
-}
+ENGINE_REGISTER_KIND(ISequence, WaitOneFrame);
+ENGINE_REGISTER_KIND(ISequence, WaitForSecond);
+ENGINE_REGISTER_KIND(ISequence, WaitForSecondFloat);
+ENGINE_REGISTER_KIND(ISequence, SetActiveObject);
+ENGINE_REGISTER_KIND(ISequence, DestroyObject);
+ENGINE_REGISTER_KIND(ISequence, OpenPanel);
+ENGINE_REGISTER_KIND(ISequence, LoadScene);
+ENGINE_REGISTER_KIND(ISequence, LoadSceneAsync);
+ENGINE_REGISTER_KIND(ISequence, UnLoadSceneAsync);
+ENGINE_REGISTER_KIND(ISequence, ShowPrivacyPolicy);
+ENGINE_REGISTER_KIND(ISequence, LoadBanner);
+ENGINE_REGISTER_KIND(ISequence, FadeAlphaCanvasGroup);
+ENGINE_REGISTER_KIND(ISequence, FadeAlphaUiImage);
+ENGINE_REGISTER_KIND(ISequence, FadeTextMeshColor);
 
 engine::Routine RunSequence(const std::vector<std::unique_ptr<ISequence>>& steps) {
     for (auto& step : steps) {
@@ -147,37 +130,3 @@ void FadeTextMeshColor::Apply(float value) {
 }
 
 }  // namespace game
-
-namespace engine {
-
-void FieldCodec<std::unique_ptr<game::ISequence>>::Read(const Json& j, std::unique_ptr<game::ISequence>& v,
-                                                       ReadContext& c) {
-    if (!j.is_object()) {
-        c.Error(std::string("expected a step object, got ") + JsonTypeName(j));
-        return;
-    }
-    auto type = j.find("type");
-    if (type == j.end() || !type->is_string()) {
-        c.Error("a step needs its \"type\"");
-        return;
-    }
-    v = game::CreateSequenceStep(type->get<std::string>());
-    if (!v) {
-        c.Error("unknown step type \"" + type->get<std::string>() + "\"");
-        return;
-    }
-    Fields f(c, j);
-    v->Reflect(f);
-    f.CheckUnknown({"type"});
-}
-
-Json FieldCodec<std::unique_ptr<game::ISequence>>::Write(const std::unique_ptr<game::ISequence>& v) {
-    if (!v) return nullptr;
-    Json j = Json::object();
-    Fields f(j);
-    v->Reflect(f);
-    j["type"] = v->StepType();
-    return j;
-}
-
-}  // namespace engine

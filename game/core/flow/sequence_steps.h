@@ -1,5 +1,5 @@
 #pragma once
-// The kinds of sequence steps.
+// The kinds of sequence steps; each registers its name in sequence.cpp.
 #include <string>
 #include <vector>
 
@@ -7,20 +7,18 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/core/enums.h"
-#include "game/core/sequence.h"
+#include "game/core/flow/sequence.h"
 
 namespace game {
 
 class WaitOneFrame : public ISequence {
 public:
-    const char* StepType() const override { return "WaitOneFrame"; }
     engine::Routine Do() override;
 };
 
 class WaitForSecond : public ISequence {
 public:
     void Reflect(engine::Fields& f) override { f("_time", _time); }
-    const char* StepType() const override { return "WaitForSecond"; }
     engine::Routine Do() override;
     int _time = 0;
 };
@@ -28,7 +26,6 @@ public:
 class WaitForSecondFloat : public ISequence {
 public:
     void Reflect(engine::Fields& f) override { f("_time", _time); }
-    const char* StepType() const override { return "WaitForSecondFloat"; }
     engine::Routine Do() override;
     float _time = 0;
 };
@@ -36,7 +33,6 @@ public:
 class SetActiveObject : public ISequence {
 public:
     void Reflect(engine::Fields& f) override { f("_objects", _objects)("_setActive", _setActive); }
-    const char* StepType() const override { return "SetActiveObject"; }
     engine::Routine Do() override;
     std::vector<engine::Ref<engine::Entity>> _objects;
     bool _setActive = false;
@@ -45,7 +41,6 @@ public:
 class DestroyObject : public ISequence {
 public:
     void Reflect(engine::Fields& f) override { f("_gameObject", _gameObject); }
-    const char* StepType() const override { return "DestroyObject"; }
     engine::Routine Do() override;
     engine::Ref<engine::Entity> _gameObject;
 };
@@ -53,7 +48,6 @@ public:
 class OpenPanel : public ISequence {
 public:
     void Reflect(engine::Fields& f) override { f("_panelId", _panelId); }
-    const char* StepType() const override { return "OpenPanel"; }
     engine::Routine Do() override;
     PanelId _panelId = PanelId::StartPanel;
 };
@@ -61,7 +55,6 @@ public:
 class LoadScene : public ISequence {
 public:
     void Reflect(engine::Fields& f) override { f("_scene", _scene); }
-    const char* StepType() const override { return "LoadScene"; }
     engine::Routine Do() override;
     std::string _scene;
 };
@@ -69,7 +62,6 @@ public:
 class LoadSceneAsync : public ISequence {
 public:
     void Reflect(engine::Fields& f) override { f("_scene", _scene); }
-    const char* StepType() const override { return "LoadSceneAsync"; }
     engine::Routine Do() override;
     std::string _scene;
 };
@@ -77,20 +69,17 @@ public:
 class UnLoadSceneAsync : public ISequence {
 public:
     void Reflect(engine::Fields& f) override { f("_scene", _scene); }
-    const char* StepType() const override { return "UnLoadSceneAsync"; }
     engine::Routine Do() override;
     std::string _scene;
 };
 
 class ShowPrivacyPolicy : public ISequence {
 public:
-    const char* StepType() const override { return "ShowPrivacyPolicy"; }
     engine::Routine Do() override;
 };
 
 class LoadBanner : public ISequence {
 public:
-    const char* StepType() const override { return "LoadBanner"; }
     engine::Routine Do() override;
 };
 
@@ -114,7 +103,6 @@ public:
         FadeStep::Reflect(f);
         f("_canvasGroups", _canvasGroups);
     }
-    const char* StepType() const override { return "FadeAlphaCanvasGroup"; }
     engine::Ref<engine::CanvasGroup> _canvasGroups;
 
 protected:
@@ -130,7 +118,6 @@ public:
         FadeStep::Reflect(f);
         f("_image", _image);
     }
-    const char* StepType() const override { return "FadeAlphaUiImage"; }
     engine::Ref<engine::Image> _image;
 
 protected:
@@ -147,7 +134,6 @@ public:
         FadeStep::Reflect(f);
         f("_text", _text);
     }
-    const char* StepType() const override { return "FadeTextMeshColor"; }
     engine::Ref<engine::TextMesh> _text;
 
 protected:

@@ -1,4 +1,4 @@
-#include "game/core/load_async_scene.h"
+#include "game/core/flow/load_async_scene.h"
 
 #include "engine/content/registry.h"
 #include "engine/core/time.h"

@@ -1,4 +1,4 @@
-#include "game/growth/ass_grow_settings.h"
+#include "game/core/ass_grow_settings.h"
 
 #include "engine/content/registry.h"
 

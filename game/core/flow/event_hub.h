@@ -21,7 +21,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void GameWin(int coins);
@@ -39,7 +38,6 @@ private:
 
     std::shared_ptr<engine::AsyncOperation> _asyncOperation;
     engine::RoutineHandle _internetCheck;
-    bool _subscribed = false;
 };
 
 }  // namespace game

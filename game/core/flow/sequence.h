@@ -1,13 +1,12 @@
 #pragma once
 // Sequences: an authored list of steps on a scene object that runs once, step after step, each
 // time the object is enabled. Steps fade interface elements, wait, switch objects, open panels and
-// load or unload scenes. Each authored step names its kind: {"type": "WaitForSecondFloat", "_time": 0.5}.
+// load or unload scenes. Each authored step names its kind: {"type": "WaitForSecondFloat", "_time": 0.5};
+// a new kind registers with ENGINE_REGISTER_KIND(ISequence, TheStep).
 #include <memory>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "engine/content/fields.h"
+#include "engine/content/kind_field.h"
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 
@@ -15,15 +14,12 @@ namespace game {
 
 class ISequence {
 public:
+    using KindRegistry = engine::Kinds<ISequence>;
     virtual ~ISequence() = default;
     virtual void Reflect(engine::Fields& f) {}
-    virtual const char* StepType() const = 0;
     virtual void Init() {}
     virtual engine::Routine Do() = 0;
 };
-
-// A new step of the named kind, or null.
-std::unique_ptr<ISequence> CreateSequenceStep(std::string_view type);
 
 class BaseSequence : public engine::Component {
 public:
@@ -42,11 +38,3 @@ private:
 engine::Routine RunSequence(const std::vector<std::unique_ptr<ISequence>>& steps);
 
 }  // namespace game
-
-namespace engine {
-template <>
-struct FieldCodec<std::unique_ptr<game::ISequence>> {
-    static void Read(const Json& j, std::unique_ptr<game::ISequence>& v, ReadContext& c);
-    static Json Write(const std::unique_ptr<game::ISequence>& v);
-};
-}  // namespace engine

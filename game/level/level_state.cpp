@@ -1,0 +1,40 @@
+// The level in the --state-out snapshot: what is placed and what comes next, the level's number,
+// its palette and the kind of finish its track ends in (with the boss period that chose it).
+#include "engine/content/state_dump.h"
+#include "engine/core/entity.h"
+#include "game/core/level_manager.h"
+#include "game/level/level_controller.h"
+#include "game/level/palitra_manager.h"
+#include "game/saves/saves.h"
+
+namespace game {
+
+namespace {
+
+engine::Json PaletteSection() {
+    const PalitraManager* palettes = PalitraManager::Instance();
+    if (!palettes || !palettes->SelectedPalitra()) return nullptr;
+    return {{"index", PalitraManager::SelectIndexPalitra}, {"asset", palettes->SelectedPalitra()->AssetPath()}};
+}
+
+engine::Json LevelSection() {
+    LevelManager* m = LevelManager::Instance();
+    if (!m) return nullptr;
+    engine::Entity* level = m->Level();
+    const LevelController* track = level ? level->GetComponent<LevelController>() : nullptr;
+    const engine::Vec2 period = Saves::GetPeriodShowBoss();
+    return {{"name", level ? LevelManager::Namelevel : std::string()},
+            {"asset", m->AssetReferenceLast()},
+            {"next", m->AssetReferenceNext()},
+            {"nextPreloaded", m->HasPreloadedNext()},
+            {"number", Saves::LevelComplete().Value() + 1},
+            {"palette", PaletteSection()},
+            {"finish", track ? engine::Json(track->IsFightFinish() ? "fight" : "regular") : engine::Json(nullptr)},
+            {"bossPeriod", {period.x, period.y}}};
+}
+
+const bool kStateSection = (engine::StateDump::AddSection("level", LevelSection), true);
+
+}  // namespace
+
+}  // namespace game
