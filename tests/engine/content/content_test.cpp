@@ -126,6 +126,24 @@ TEST_F(ContentTest, TemplatesNestOverrideAndResolveReferencesBeforeAwake) {
     EXPECT_NEAR(leaf->GetTransform().LossyScale().x, 2, 1e-4f);
 }
 
+TEST_F(ContentTest, ANodeKeepsTwoComponentsOfOneTypeAndANestedRootMergesOnlyItsOwn) {
+    test::WriteFile(dir, "pair.json", R"({"type": "Template", "root": {"name": "Pair",
+        "components": [{"type": "Wiring", "power": 2}, {"type": "Wiring", "power": 3}],
+        "children": [{"template": "leaf.json", "components": [{"type": "Wiring", "power": 7}, {"type": "Wiring", "power": 8}]}]}})");
+    auto t = Assets::LoadTemplate("pair.json");
+    ASSERT_TRUE(t);
+    Entity* pair = Instantiate(*t);
+    ASSERT_TRUE(pair);
+    auto own = pair->GetComponents<Wiring>();
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0]->power, 2);
+    EXPECT_EQ(own[1]->power, 3);
+    auto nested = pair->GetTransform().Find("Leaf")->GetEntity().GetComponents<Wiring>();
+    ASSERT_EQ(nested.size(), 2u);
+    EXPECT_EQ(nested[0]->power, 7) << "merged into the nested root's component";
+    EXPECT_EQ(nested[1]->power, 8) << "added beside it";
+}
+
 TEST_F(ContentTest, BadContentGivesOneClearErrorNamingFileAndPath) {
     struct Case {
         const char* text;
