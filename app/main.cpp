@@ -1,9 +1,14 @@
 // snack-sprint: the game in a window, or headless for tests, the bot and benchmarks.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,7 +24,9 @@
 #include "engine/input/input.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/quoted.h"
 #include "engine/render/render_system.h"
+#include "engine/services/services_system.h"
 #include "game/level/chosen_track.h"
 #include "game/level/track_preview.h"
 #include "game/saves/saves.h"
@@ -28,10 +35,42 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return bool(out);
+// The first line of this run's log: enough to tell runs apart and to repeat one.
+std::string RunHeader(int argc, char** argv, const std::string& assets) {
+    std::string header = "snack-sprint started, pid " + std::to_string(::getpid()) + ", arguments:";
+    for (int i = 1; i < argc; ++i) header += " " + engine::Quoted(argv[i]);
+    if (argc == 1) header += " none";
+    return header + ", data folder " + engine::DataFolder::Path() + ", assets " + assets;
+}
+
+// Plain write (not atomic: the path may be a pipe or /dev/stdout). False with the reason in `error`.
+bool WriteText(const std::string& path, const std::string& text, std::string* error) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    int e = errno;
+    if (f && std::fclose(f) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok) *error = path + ": " + std::strerror(e);
+    return ok;
+}
+
+// What a file looked like before the run, to tell afterwards whether the run wrote it.
+struct FileMark {
+    bool exists = false;
+    timespec modified{};
+    off_t size = 0;
+};
+FileMark Mark(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {true, st.st_mtim, st.st_size};
+}
+bool WrittenSince(const std::string& path, const FileMark& before) {
+    FileMark now = Mark(path);
+    return now.exists && (!before.exists || now.size != before.size || now.modified.tv_sec != before.modified.tv_sec ||
+                          now.modified.tv_nsec != before.modified.tv_nsec);
 }
 }  // namespace
 
@@ -47,20 +86,38 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::error_code ec;
+    const std::string assets = opt.assetsDir.empty() ? std::string(SNACK_ASSETS_DIR) : opt.assetsDir;
+    if (!std::filesystem::is_directory(assets, ec)) {
+        std::fprintf(stderr, "snack-sprint: assets folder not found: %s\n", assets.c_str());
+        return opt.assetsDir.empty() ? 1 : 2;
+    }
+
     std::string dataDir = engine::DataFolder::Resolve(opt.dataDir);
     if (dataDir.empty() || !engine::DataFolder::Use(dataDir, &error)) {
         std::fprintf(stderr, "snack-sprint: no data folder: %s\n", error.empty() ? "no home folder" : error.c_str());
         return 1;
     }
-    engine::Log::OpenFile(engine::DataFolder::File("game.log"));
+    // Before anything is read or written there: a second game on the folder leaves it alone.
+    if (!engine::DataFolder::Lock(&error)) {
+        std::fprintf(stderr, "snack-sprint: %s; close the other game or pass another --data-dir\n", error.c_str());
+        return 1;
+    }
+    if (engine::DataFolder::Writable())
+        engine::Log::OpenFile(engine::DataFolder::File("game.log"), RunHeader(argc, argv, assets));
+    else
+        engine::Log::Warning("the data folder " + engine::DataFolder::Path() +
+                             " is read-only: the game runs, but progress will not be saved");
     engine::Random::Seed(opt.seed ? *opt.seed : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     auto& prefs = engine::Preferences::Instance();
     prefs.Load(engine::DataFolder::Path());
 
+    engine::ServicesSystem::SetCommandLine(opt.services);
     engine::WorldOptions wo;
     wo.headless = opt.headless || opt.printTracks.has_value();  // the preview never opens a window
     wo.screenWidth = opt.width;
     wo.screenHeight = opt.height;
+    wo.assetsDir = assets;
     engine::World world(wo);
     if (!engine::BootContent(world, &error)) {
         engine::Log::Error(error);
@@ -98,9 +155,12 @@ int main(int argc, char** argv) {
     auto* render = world.GetSystem<engine::RenderSystem>();
     // A window that could not be opened leaves a headless run (the renderer said why).
     const bool realTime = render && render->HasWindow();
+    int exitCode = 0;
     if (!opt.screenshot.empty() && !realTime) {
-        engine::Log::Error("--screenshot needs a window; this run is headless");
+        engine::Log::Error("--screenshot needs a window; this run is headless, so " + opt.screenshot + " is not made");
+        exitCode = 1;
     }
+    const FileMark shotBefore = Mark(opt.screenshot);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -133,9 +193,15 @@ int main(int argc, char** argv) {
     if (realTime && !opt.screenshot.empty() && !shotRequested && render->RequestScreenshot(opt.screenshot)) {
         render->Render();  // ended otherwise (window closed, signal): draw the final state once more
     }
-    if (!opt.stateOut.empty() && !WriteText(opt.stateOut, engine::StateDump::Build().dump(2) + "\n")) {
-        engine::Log::Error("cannot write " + opt.stateOut);
+    if (realTime && !opt.screenshot.empty() && !WrittenSince(opt.screenshot, shotBefore)) {
+        engine::Log::Error("--screenshot: " + opt.screenshot + " was not made");  // the renderer said why
+        exitCode = 1;
+    }
+    if (!opt.stateOut.empty() &&
+        !WriteText(opt.stateOut, engine::StateDump::Build().dump(2) + "\n", &error)) {
+        engine::Log::Error("--state-out: cannot write " + error);
+        exitCode = 1;
     }
     prefs.Save();
-    return 0;
+    return exitCode;
 }

@@ -12,12 +12,14 @@ std::string Usage() {
            "  --headless           no window: frames run on a virtual clock (60 per second)\n"
            "  --data-dir DIR       where preferences, saves and game.log live\n"
            "                       (default $XDG_DATA_HOME/snack-sprint or ~/.local/share/snack-sprint)\n"
+           "  --assets DIR         the content folder to run on (default: the one the program was built with)\n"
            "  --seed N             seed of the random generator (runs repeat exactly)\n"
            "  --frames N           stop after N frames\n"
            "  --seconds S          stop when the game clock reaches S seconds\n"
            "  --input FILE         scripted pointer events: [{\"t\": s, \"type\": \"down\"|\"move\"|\"up\", \"x\": px, \"y\": px}]\n"
            "  --state-out FILE     write a JSON snapshot of the game when the run ends\n"
            "  --screenshot FILE    write a PNG of the last frame (window runs only)\n"
+           "                       (a requested file that could not be made: exit code 1)\n"
            "  --scene FILE         start with this scene file (e.g. scenes/showcase.json) instead of the start-up scene\n"
            "  --window WxH         logical screen size in pixels (default 540x960)\n"
            "  --print-tracks N     print the generated tracks of levels 1..N as JSON (with --seed) and exit;\n"
@@ -25,6 +27,9 @@ std::string Usage() {
            "  --level N            start at level N (N >= 1): the saved level progress becomes N - 1\n"
            "  --segments A,B,...   play a track of exactly these catalogue segments between a start segment and\n"
            "                       the finish connector; a name is a segment file (glass_a) or a kind (Glass)\n"
+           "  --ads SETTINGS       the ad network's loads for this run: fill=0..1, latency=SECONDS,\n"
+           "                       fail=0|1 (1: every load fails), countdown=SECONDS, e.g. fill=0.8,latency=0.3,fail=0\n"
+           "  --remote-config SRC  fetch the remote configuration from this JSON file or http(s) address\n"
            "  --help               this text\n";
 }
 
@@ -61,6 +66,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
                 return false;
             }
             o.dataDir = v;
+        } else if (a == "--assets") {
+            if (!(v = value(i, "--assets"))) return false;
+            if (!*v) {
+                *error = "--assets needs a folder";
+                return false;
+            }
+            o.assetsDir = v;
         } else if (a == "--seed") {
             if (!(v = value(i, "--seed"))) return false;
             if (!ParseInt(v, n) || n < 0) {
@@ -126,6 +138,20 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
+        } else if (a == "--ads") {
+            if (!(v = value(i, "--ads"))) return false;
+            std::string why;
+            if (!engine::ParseAdOverrides(v, o.services.ads, &why)) {
+                *error = "--ads: " + why;
+                return false;
+            }
+        } else if (a == "--remote-config") {
+            if (!(v = value(i, "--remote-config"))) return false;
+            if (!*v) {
+                *error = "--remote-config needs a file or an address";
+                return false;
+            }
+            o.services.remoteConfig = v;
         } else if (a == "--window") {
             if (!(v = value(i, "--window"))) return false;
             int w = 0, h = 0;

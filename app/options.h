@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/services_system.h"
+
 namespace app {
 
 struct Options {
     bool help = false;
     bool headless = false;
     std::string dataDir;
+    std::string assetsDir;  // empty: the folder compiled into the program
     std::optional<std::uint64_t> seed;
     std::optional<long long> frames;
     std::optional<double> seconds;
@@ -22,6 +25,7 @@ struct Options {
     std::optional<int> printTracks;  // print the tracks of levels 1..N as JSON and exit
     std::optional<int> level;        // start at this level (the saved progress becomes N - 1)
     std::vector<std::string> segments;  // play a track of exactly these catalogue segments
+    engine::ServiceCommandLine services;  // --ads, --remote-config
 };
 
 // False with `error` for anything malformed (the caller prints the usage and exits 2).

@@ -226,7 +226,7 @@ struct FieldCodec<E> {
     static void Read(const Json& j, E& v, ReadContext& c) {
         if (j.is_string()) {
             if (auto e = EnumFromName<E>(j.get<std::string>())) v = *e;
-            else c.Error("unknown member \"" + j.get<std::string>() + "\"");
+            else c.Error("unknown member \"" + j.get<std::string>() + "\" (one of " + detail::JoinEnumNames(EnumMembers<E>()) + ")");
         } else if (j.is_number_integer()) {
             long long n = j.get<long long>();
             if (EnumHasValue<E>(n)) v = static_cast<E>(n);

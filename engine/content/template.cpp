@@ -138,7 +138,11 @@ struct EntityBuilder {
                     }
                 if (target) merged.push_back(target);
             }
+            const std::size_t before = e.components_.size();
             ReadComponent(j[i], e, scope, target);
+            // A component this list adds is not a target for a later entry of the same type: one
+            // node may carry two components of a type.
+            if (e.components_.size() > before) merged.push_back(e.components_.back().get());
         }
     }
 

@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -166,6 +167,9 @@ bool LoadScript(const std::string& path, std::string* error) {
         p.time = e["t"].get<double>();
         if (!(p.time >= 0)) return fail(at + "/t", "time must be 0 or more");
         p.position = {e["x"].get<float>(), e["y"].get<float>()};
+        // 1e39 is a fine JSON number but no float: it would put the pointer at infinity.
+        if (!std::isfinite(p.position.x)) return fail(at + "/x", "expected a number in float range");
+        if (!std::isfinite(p.position.y)) return fail(at + "/y", "expected a number in float range");
         events.push_back(p);
     }
     return SetScript(std::move(events), error);

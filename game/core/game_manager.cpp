@@ -40,6 +40,7 @@ void GameManager::Reflect(engine::Fields& f) {
         "_eventSystem", _eventSystem)("_bannerGame", _bannerGame)("_selectedPlayer", _selectedPlayer)(
         "_connectionProbe", _connectionProbe)("_assGrowSettingsDefault", _assGrowSettingsDefault)(
         "_assGrowSettingsFirst", _assGrowSettingsFirst)("_assGrowSettingsSecond", _assGrowSettingsSecond);
+    f("_followCamera", _followCamera);
 }
 
 void GameManager::SetCameraFollow(game::CameraController* c) { _cameraFollow.Reset(c); }

@@ -34,7 +34,7 @@ class GameManager : public engine::Component,
 public:
     // "cameraFollow", "_playerSettings", "_touchSettings", "_playerSystem", "_touchInput",
     // "_directionLight", "_eventSystem", "_bannerGame", "_selectedPlayer", "_connectionProbe",
-    // "_assGrowSettingsDefault", "_assGrowSettingsFirst", "_assGrowSettingsSecond"
+    // "_assGrowSettingsDefault", "_assGrowSettingsFirst", "_assGrowSettingsSecond", "_followCamera"
     void Reflect(engine::Fields& f) override;
 
     static void SetHeroineSpawner(HeroineSpawner spawner);
@@ -62,6 +62,9 @@ public:
     void SetDirectionLight(engine::Entity* e) { _directionLight.Reset(e); }
     engine::EventSystem* EventSystem() const { return _eventSystem.Get(); }
     void SetEventSystem(engine::EventSystem* e) { _eventSystem.Reset(e); }
+    // The camera that follows the heroine (switched off while the meta-game is on top).
+    engine::Entity* FollowCamera() const { return _followCamera.Get(); }
+    void SetFollowCamera(engine::Entity* e) { _followCamera.Reset(e); }
 
     // One GET of the probe address; `callback` gets true when it finished without error.
     engine::Routine CheckInternetConnection(std::function<void(bool)> callback);
@@ -87,6 +90,7 @@ private:
     engine::Ref<game::TouchInput> _touchInput;
     engine::Ref<engine::Entity> _directionLight;
     engine::Ref<engine::EventSystem> _eventSystem;
+    engine::Ref<engine::Entity> _followCamera;
     engine::Ref<engine::Entity> _bannerGame;
     std::string _selectedPlayer;
     std::shared_ptr<const ConnectionProbeSettings> _connectionProbe;

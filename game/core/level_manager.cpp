@@ -1,5 +1,7 @@
 #include "game/core/level_manager.h"
 
+#include <cstdint>
+
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -129,7 +131,9 @@ void LevelManager::Place(int index) {
         OnLevelLoadAsync.Raise();
     };
 
-    const int next = PoolIndex(Saves::LevelComplete().Value() + 1);
+    // After the last level a win can count (Add saturates) comes that level again.
+    const int completed = Saves::LevelComplete().Value();
+    const int next = PoolIndex(completed < INT32_MAX ? completed + 1 : completed);
     if (next < 0) return;
     _assetReferenceNext = _levelPool[next];
     if (LoadedAsset(_assetReferenceNext)) return;

@@ -1,5 +1,7 @@
 #include "game/growth/inventory_eat.h"
 
+#include <cstdint>
+
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
 #include "game/growth/subjects.h"
@@ -36,7 +38,8 @@ void InventoryEat::OnGameWinAnalytics() {
     IFoodAnalytics* sender = Analytics();
     if (!sender) return;
     const engine::Vec2 eats{static_cast<float>(_countBurger), static_cast<float>(_countBrocoli)};
-    const int level = Saves::LevelComplete().Value() + 1;
+    const int completed = Saves::LevelComplete().Value();
+    const int level = completed < INT32_MAX ? completed + 1 : completed;
     if (level <= LAST_LEVEL_FOOD_EVENT) sender->AnalyticsEventEats("level_" + std::to_string(level), eats);
     sender->AnalyticsEventComplete(eats);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/content/fields.h"
@@ -467,7 +468,8 @@ void LevelController::BuildChosen(const SegmentList& segments) {
 
 void LevelController::PlaceFinish(const engine::Vec3& worldPosition) {
     GameAssets* assets = GameAssets::Instance();
-    int level = Saves::LevelComplete().Value() + 1;
+    const int completed = Saves::LevelComplete().Value();
+    const int level = completed < INT32_MAX ? completed + 1 : completed;  // the last countable level replays
     _isFightFinish = IsFightLevel(level, Saves::GetPeriodShowBoss());
     int index = _isFightFinish ? engine::Random::Range(0, 2) : 2;
     if (!assets || static_cast<int>(assets->Finish.size()) <= index || !assets->Finish[index]) {

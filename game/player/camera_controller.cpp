@@ -67,7 +67,9 @@ void CameraController::Setup(PlayerHandler* player, engine::Vec3) {
         _lockCameraY = main->GetEntity().GetComponent<LockCameraY>();
     }
     if (!player) return;
-    if (auto* lock = _lockCameraX.Get()) lock->SetPlayer(&player->GetEntity());
+    // The camera follows her drawn figure (smoothed between physics steps), not the body itself.
+    engine::Entity& followed = player->RootPlayer() ? player->RootPlayer()->GetEntity() : player->GetEntity();
+    if (auto* lock = _lockCameraX.Get()) lock->SetPlayer(&followed);
 
     // The rig is authored as offsets from her.
     const engine::Vec3 at = player->GetTransform().Position();
@@ -77,7 +79,7 @@ void CameraController::Setup(PlayerHandler* player, engine::Vec3) {
     if (auto* lock = _lockCameraY.Get()) lock->m_YPosition = GetTransform().Position().y;
     if (auto* main = _mainCamera.Get()) {
         main->GetTransform().SetPosition(GetTransform().Position());
-        main->follow = &player->GetEntity();
+        main->follow = &followed;
         main->ForceCameraPosition(GetTransform().Position(), main->GetTransform().Rotation());
     }
 

@@ -55,7 +55,7 @@ TestWorld::TestWorld(TestWorldOptions options) {
     engine::Preferences::Instance().Load(dataDir_);
     engine::Random::Seed(options.seed);
     engine::WorldOptions wo;
-    wo.headless = true;
+    wo.headless = options.headless;
     wo.assetsDir = options.assetsDir;
     world_ = std::make_unique<engine::World>(wo);
     if (options.bootContent) {

@@ -12,6 +12,7 @@ struct TestWorldOptions {
     std::string assetsDir = SNACK_ASSETS_DIR;
     bool bootContent = true;   // build list, layer names, scene builder
     std::uint64_t seed = 1;
+    bool headless = true;      // false opens a window (tests run under Xvfb; without a display it stays headless)
 };
 
 class TestWorld {

@@ -233,6 +233,22 @@ TEST_F(GameFlowTest, TheLevelSnapshotNamesItsNumberPaletteAndFinish) {
     EXPECT_EQ(level["finish"], "regular");
 }
 
+// A damaged or edited save can hold the largest count there is; the game still plays and wins it.
+TEST_F(GameFlowTest, TheLastCountableLevelPlaysWinsAndComesAgain) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Saves::LevelComplete().SetValue(INT32_MAX);
+    Boot();
+    ASSERT_TRUE(WaitForStart());
+    EXPECT_EQ(LevelManager::Namelevel, PoolName(INT32_MAX));
+    EXPECT_EQ(engine::StateDump::Build()["level"]["next"], PoolAsset(INT32_MAX));
+    GameEvents::OnGameWin.Raise(10);
+    EXPECT_EQ(Saves::LevelComplete().Value(), INT32_MAX);
+    Click("Canvas/WinPanel/ContinueButton");
+    ASSERT_TRUE(WaitForStart());
+    EXPECT_EQ(LevelManager::Namelevel, PoolName(INT32_MAX));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(GameFlowTest, FightWinWithAGiftBarFarFromFullOpensTheGateScreen) {
     Saves::PrivacyPolicy().SetValue(1);
     Boot();

@@ -241,7 +241,8 @@ TEST(InventoryEatTest, AWinSendsTheFoodEventForTheFirstNineLevelsAndAlwaysTheCom
         std::vector<std::string> calls;
     };
     for (const Case& c : {Case{0, {"level_1 2/1", "complete 2/1"}}, Case{8, {"level_9 2/1", "complete 2/1"}},
-                          Case{9, {"complete 2/1"}}, Case{41, {"complete 2/1"}}}) {
+                          Case{9, {"complete 2/1"}}, Case{41, {"complete 2/1"}},
+                          Case{INT32_MAX, {"complete 2/1"}}}) {  // the last countable level
         SCOPED_TRACE(c.levelComplete);
         InventoryScene s;
         FakeAnalytics sender;

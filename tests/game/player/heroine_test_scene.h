@@ -29,7 +29,7 @@ struct HeroineScene {
     game::PlayerHandler* player = nullptr;
     engine::Entity* respawn = nullptr;
 
-    HeroineScene() {
+    explicit HeroineScene(TestWorldOptions options = {}) : world(std::move(options)) {
         Box("Road", {0, -0.5f, 150}, {8, 1, 400}, {0, 0, 0});
         respawn = world->CreateEntity("Respawn");
         respawn->SetTag("Respawn");

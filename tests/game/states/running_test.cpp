@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "game/core/game_assets.h"
 #include "game/core/game_manager.h"
+#include "game/core/scenery/smooth_fixed_update.h"
 #include "game/player/surface_slider.h"
 #include "game/states/physics_movement.h"
 #include "game/states/hit_states.h"
@@ -235,6 +236,8 @@ TEST(RunningTest, TheCameraFollowsHerSidewaysExactly) {
     test::HeroineScene scene;
     ASSERT_TRUE(scene.camera);
     scene.Spawn({0.7f, 0, 0});
+    auto* smooth = scene.player->GetComponentInChildren<game::SmoothFixedUpdate>();
+    ASSERT_TRUE(smooth);
     EXPECT_EQ(scene.camera->CurrentKey(), game::PlayerStates::None);
     scene.StartRunning();
     EXPECT_FALSE(scene.camera->StartCamera()->GetEntity().ActiveSelf());  // the tap turns the start shot off
@@ -245,7 +248,8 @@ TEST(RunningTest, TheCameraFollowsHerSidewaysExactly) {
         finger.x += (frame < 20 ? -5.0f : 4.0f);
         scene.Move(finger);
         scene.world.Frames(1);
-        EXPECT_NEAR(engine::Camera::Main()->GetTransform().Position().x, scene.Position().x, 1e-4f) << frame;
+        // Her drawn figure, which runs a little ahead of the body between physics steps.
+        EXPECT_NEAR(engine::Camera::Main()->GetTransform().Position().x, smooth->DrawnPosition().x, 1e-4f) << frame;
     }
     const engine::Json dump = engine::StateDump::Build();
     EXPECT_EQ(dump["camera"]["key"], "PhysicsMovement");
