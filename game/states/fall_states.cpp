@@ -108,7 +108,11 @@ void DeadState::LogicUpdate() {
         if (auto* camera = _cameraController.Get()) camera->SwitchState(PlayerStates::DeadFallState);
     if (_isComplete || engine::Time::TimeSinceStart() - _timeDuration <= _durationDeath) return;
     _isComplete = true;
-    if (!player->IsFinish()) GameEvents::OnGameLose.Raise();
+    // Once per heroine: thrown back into this state after dying, she does not lose a second time.
+    if (!player->IsFinish() && !_isLost) {
+        _isLost = true;
+        GameEvents::OnGameLose.Raise();
+    }
 }
 
 void DeadState::FinishLogic() { _stateSwitcher->SwitchState<IdleState>(); }
