@@ -160,11 +160,13 @@ void Glass::Update() {
     }
     if (!isBrocken) {
         isBrocken = true;
+        // Below the first threshold there is no crack to lay (a negative level would tilt the
+        // pieces the other way).
+        const float crack = static_cast<float>(std::max(fractureMagnitude, 0));
         for (std::size_t i = 0; i < pieses.size(); ++i) {
             if (!pieses[i]) continue;
             const float e = ExtensionMethods::Remap(distanceTo(i), 0, 6, 1, 0);
-            pieses[i]->GetTransform().SetLocalEulerAngles(randPiesesRot[i] * e * 2.0f *
-                                                           static_cast<float>(fractureMagnitude));
+            pieses[i]->GetTransform().SetLocalEulerAngles(randPiesesRot[i] * e * 2.0f * crack);
         }
     }
 }
