@@ -135,7 +135,14 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (opt.level) game::Saves::LevelComplete().SetValue(*opt.level - 1);
+    if (opt.level) {
+        // Level N as consecutive play builds it: the generated tracks before it are laid first.
+        if (opt.segments.empty() && !game::LayTracksBefore(*opt.level, &error)) {
+            std::fprintf(stderr, "snack-sprint: --level: %s\n", error.c_str());
+            return 1;
+        }
+        game::Saves::LevelComplete().SetValue(*opt.level - 1);
+    }
     engine::StateDump::AddSection("prefs", [] { return engine::Preferences::Instance().ToJson(); });
 
     if (!opt.inputFile.empty() && !engine::Input::LoadScript(opt.inputFile, &error)) {
