@@ -59,6 +59,7 @@ uniform vec4 _Color;
 uniform vec4 _TintColor;
 uniform vec4 _BlendColor;
 uniform vec4 _ShadowColor;
+uniform vec4 _PatternColor;
 uniform float _Blink_Fx;
 uniform float BlinkFX;
 uniform float _GlobalBlink;
@@ -74,7 +75,9 @@ uniform int uFog;
 uniform int uShadows;
 uniform float uShadowStrength;
 void main() {
-    vec4 albedo = texture(uMainTex, vUV) * _Color * _TintColor * vColor;
+    vec4 tex = texture(uMainTex, vUV);
+    vec4 base = _Color * _TintColor * vColor;
+    vec4 albedo = _PatternColor.a > 0.0 ? vec4(mix(_PatternColor.rgb, base.rgb, tex.r), base.a * tex.a) : tex * base;
     if (albedo.a < _BlendMin) discard;
     albedo.rgb = mix(albedo.rgb, _BlendColor.rgb, clamp(_Blend, 0.0, 1.0));
     vec3 col = albedo.rgb;
