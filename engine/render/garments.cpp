@@ -343,8 +343,8 @@ std::shared_ptr<const Mesh> BuildTop(int style) {
             AddSleeves(b, Shoulder - 0.13f);
             break;
         case 1:  // Tank
-            cut.neckFront = 1.33f;
-            cut.neckBack = 1.40f;
+            cut.neckFront = 1.39f;  // the scoop stays above her chest
+            cut.neckBack = 1.42f;
             cut.armholes = true;
             AddTorso(b, cut);
             break;
