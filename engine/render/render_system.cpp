@@ -129,6 +129,7 @@ void RenderSystem::DrawFrame() {
         gl_->DrawCamera(plan_, c == main);
     }
     gl_->DrawOverlay(Overlay::Submitted(), lw, lh);
+    gl_->EndFrame();
 }
 
 void RenderSystem::Present() {
