@@ -9,10 +9,12 @@
 #include <string>
 #include <thread>
 
+#include "app/assets_folder.h"
 #include "app/options.h"
 #include "engine/content/boot.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/log.h"
+#include "engine/core/pause.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -20,6 +22,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/render_system.h"
+#include "engine/render/window.h"
 #include "game/level/track_preview.h"
 
 namespace {
@@ -44,6 +47,10 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
+    if (opt.version) {
+        std::printf("snack-sprint %s\n", SNACK_VERSION);
+        return 0;
+    }
 
     std::string dataDir = engine::DataFolder::Resolve(opt.dataDir);
     if (dataDir.empty() || !engine::DataFolder::Use(dataDir, &error)) {
@@ -59,7 +66,24 @@ int main(int argc, char** argv) {
     wo.headless = opt.headless || opt.printTracks.has_value();  // the preview never opens a window
     wo.screenWidth = opt.width;
     wo.screenHeight = opt.height;
+    wo.assetsDir = app::AssetsFolder(argv[0]);
     engine::World world(wo);
+    auto* render = world.GetSystem<engine::RenderSystem>();
+    // A window that could not be opened leaves a headless run (the renderer said why); a player who
+    // asked for neither a headless run nor a length would only get a game running unseen.
+    const bool realTime = render && render->HasWindow();
+    if (!wo.headless && !realTime && !opt.frames && !opt.seconds) {
+        std::fputs("no display; use --headless\n", stderr);
+        return 1;
+    }
+    const std::string placementFile = engine::DataFolder::File("window.json");
+    if (realTime && !opt.windowGiven) {
+        std::string warning;
+        auto placement = engine::WindowMemory::Load(placementFile, &warning);
+        if (!warning.empty()) engine::Log::Warning("window: " + warning);
+        if (placement) render->GetWindow()->Apply(*placement);
+        else render->GetWindow()->FitToDisplay();
+    }
     if (!engine::BootContent(world, &error)) {
         engine::Log::Error(error);
         return 1;
@@ -88,9 +112,6 @@ int main(int argc, char** argv) {
     }
     if (!world.LoadScene(startIndex)) return 1;
 
-    auto* render = world.GetSystem<engine::RenderSystem>();
-    // A window that could not be opened leaves a headless run (the renderer said why).
-    const bool realTime = render && render->HasWindow();
     if (!opt.screenshot.empty() && !realTime) {
         engine::Log::Error("--screenshot needs a window; this run is headless");
     }
@@ -103,7 +124,8 @@ int main(int argc, char** argv) {
     bool shotRequested = false;
     while (!world.QuitRequested() && !g_stop) {
         if (opt.frames && frames >= *opt.frames) break;
-        if (opt.seconds && world.GetClock().time >= *opt.seconds - 1e-9) break;
+        // Run time, not game time: a paused game (time scale 0) still ends.
+        if (opt.seconds && world.GetClock().unscaledTime >= *opt.seconds - 1e-9) break;
         float dt = 1.0f / float(std::max(1, engine::Time::TargetFrameRate()));
         if (realTime) {
             // Real time, paced to the target frame rate.
@@ -115,12 +137,14 @@ int main(int argc, char** argv) {
         }
         // The screenshot is of the last frame, drawn in full (particles and interface included).
         bool lastFrame = (opt.frames && frames + 1 >= *opt.frames) ||
-                         (opt.seconds && world.GetClock().time + std::min(dt, world.GetClock().maximumDeltaTime) *
-                                                                     world.GetClock().timeScale >= *opt.seconds - 1e-9);
+                         (opt.seconds && world.GetClock().unscaledTime + std::min(dt, world.GetClock().maximumDeltaTime) >=
+                                             *opt.seconds - 1e-9);
         if (lastFrame && realTime && !opt.screenshot.empty() && !shotRequested)
             shotRequested = render->RequestScreenshot(opt.screenshot);
         world.Step(dt);
         ++frames;
+        if (engine::Input::GetKeyDown("Escape"))
+            engine::Pause::Set(engine::PauseReason::Game, !engine::Pause::Has(engine::PauseReason::Game));
     }
 
     if (realTime && !opt.screenshot.empty() && !shotRequested && render->RequestScreenshot(opt.screenshot)) {
@@ -128,6 +152,11 @@ int main(int argc, char** argv) {
     }
     if (!opt.stateOut.empty() && !WriteText(opt.stateOut, engine::StateDump::Build().dump(2) + "\n")) {
         engine::Log::Error("cannot write " + opt.stateOut);
+    }
+    if (realTime) {
+        std::string saveError;
+        if (!engine::WindowMemory::Save(placementFile, render->GetWindow()->Placement(), &saveError))
+            engine::Log::Warning("window: cannot remember the window: " + saveError);
     }
     prefs.Save();
     return 0;

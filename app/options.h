@@ -8,6 +8,7 @@ namespace app {
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::string dataDir;
     std::optional<std::uint64_t> seed;
@@ -18,6 +19,7 @@ struct Options {
     std::string screenshot;
     std::string scene;  // start this scene file instead of build index 0
     int width = 540, height = 960;
+    bool windowGiven = false;  // --window: this size, not the remembered one
     std::optional<int> printTracks;  // print the tracks of levels 1..N as JSON and exit
 };
 

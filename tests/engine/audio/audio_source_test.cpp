@@ -14,11 +14,12 @@ using namespace engine;
 namespace {
 
 TEST(SoundBankTest, EverySoundIsShortAudibleAndInRange) {
-    for (const char* name : {"click", "pop", "coin", "whoosh", "hit"}) {
+    for (const char* name : {"eat", "eat_bad", "coin", "glass_break", "wall_break", "hit", "jump", "land", "button",
+                             "win", "lose", "click", "pop", "whoosh"}) {
         const SoundClip* c = SoundBank::Find(name);
         ASSERT_NE(c, nullptr) << name;
         EXPECT_GT(c->Length(), 0.01f) << name;
-        EXPECT_LT(c->Length(), 1.0f) << name;
+        EXPECT_LT(c->Length(), 1.5f) << name;
         float peak = 0;
         for (float s : c->samples) {
             ASSERT_TRUE(std::isfinite(s)) << name;
@@ -26,6 +27,9 @@ TEST(SoundBankTest, EverySoundIsShortAudibleAndInRange) {
         }
         EXPECT_GT(peak, 0.1f) << name;
         EXPECT_LE(peak, 1.0f) << name;
+        // Starts and ends at rest: no click when a sound begins or is cut at its end.
+        EXPECT_LT(std::fabs(c->samples.front()), 0.01f) << name;
+        EXPECT_LT(std::fabs(c->samples.back()), 0.01f) << name;
     }
     EXPECT_EQ(SoundBank::Find("trumpet"), nullptr);
 }

@@ -110,8 +110,9 @@ TEST(SkinTest, TheHeroineWearsTheSelectedSkin) {
         // Trims wear the accent; a piece without trims has one material only.
         auto* top = figure->TopRenderer();
         ASSERT_EQ(top->SharedMaterials().size(), top->SharedMesh()->SubMeshCount());
-        if (top->SharedMaterials().size() > 1)
+        if (top->SharedMaterials().size() > 1) {
             EXPECT_EQ(path(top, 1), std::string("player/materials/") + c.accent + ".json");
+        }
         EXPECT_EQ(figure->AccentMaterial()->AssetPath(), std::string("player/materials/") + c.accent + ".json");
     }
     game::Saves::SelectedStoreItem().SetValue("99");  // no such skin: back to the default
