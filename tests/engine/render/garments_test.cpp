@@ -147,9 +147,10 @@ TEST(Garments, NoSkinShowsThroughAtAnySize) {
                 }
                 for (const Vec3& eye : behindViews)
                     EXPECT_EQ(ExposedRays(guardBehind, eye, 40), 0) << "behind seen from " << eye.x << "," << eye.y << "," << eye.z;
-                if (s.grow == 0 && s.thin == 0)
+                if (s.grow == 0 && s.thin == 0) {
                     for (const Vec3& eye : chestViews)
                         EXPECT_EQ(ExposedRays(guardChest, eye, 32), 0) << "chest seen from " << eye.x << "," << eye.y << "," << eye.z;
+                }
             }
         }
         tw.World().DestroyImmediate(e);
