@@ -118,3 +118,4 @@ static void BM_BodyBakeShapesAndBones(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(body.BakeMesh().positions.data());
 }
 BENCHMARK(BM_BodyBakeShapesAndBones)->Unit(benchmark::kMicrosecond);
+
