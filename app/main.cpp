@@ -126,7 +126,9 @@ int main(int argc, char** argv) {
         if (opt.frames && frames >= *opt.frames) break;
         // Run time, not game time: a paused game (time scale 0) still ends.
         if (opt.seconds && world.GetClock().unscaledTime >= *opt.seconds - 1e-9) break;
-        float dt = 1.0f / float(std::max(1, engine::Time::TargetFrameRate()));
+        // A minimised window shows nothing: a few frames a second keep it answering.
+        int fps = realTime && engine::Pause::Has(engine::PauseReason::Minimized) ? 10 : engine::Time::TargetFrameRate();
+        float dt = 1.0f / float(std::max(1, fps));
         if (realTime) {
             // Real time, paced to the target frame rate.
             auto target = last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
