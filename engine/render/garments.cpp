@@ -565,32 +565,17 @@ std::shared_ptr<const Mesh> BuildBottom(int style) {
         case 2:  // Skirt
             skirt(SkirtCut{});
             break;
-        case 3: {  // PleatedSkirt
-            SkirtCut c;
-            c.hem = 0.70f;
-            c.hemWidth = 0.23f;
-            c.hemDepth = 0.215f;
-            c.pleats = 18;
-            c.pleatDepth = 0.016f;
-            skirt(c);
+        case 3:  // PleatedSkirt
+            skirt({.hem = 0.70f, .hemWidth = 0.23f, .hemDepth = 0.215f, .pleats = 18, .pleatDepth = 0.016f});
             break;
-        }
         case 4:  // Capri
             Briefs(0.011f, Knee, 0.28f, &b);
             for (std::string side : {"_L", "_R"}) AddBand(b, "leg" + side, 0.018f, 0.28f, 0.31f);
             break;
-        case 5: {  // Tutu
-            SkirtCut c;
-            c.top = 0.99f;
-            c.hem = 0.83f;
-            c.hemWidth = 0.31f;
-            c.hemDepth = 0.29f;
-            c.pleats = 24;
-            c.pleatDepth = 0.02f;
-            c.ruffle = true;
-            skirt(c);
+        case 5:  // Tutu
+            skirt({.top = 0.99f, .hem = 0.83f, .hemWidth = 0.31f, .hemDepth = 0.29f, .pleats = 24, .pleatDepth = 0.02f,
+                   .ruffle = true});
             break;
-        }
         default: return nullptr;
     }
     return b.Finish(std::string("Bottom_") + BottomStyleName(style), true);

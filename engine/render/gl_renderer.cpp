@@ -453,6 +453,15 @@ void GlRenderer::BindInstances(GpuMesh& gm, std::uint32_t firstInstance) {
         glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(base + sizeof(Vec4) * c));
 }
 
+void GlRenderer::DrawInstances(const DrawGroup& g) {
+    GpuMesh& gm = Upload(g.mesh);
+    BindInstances(gm, g.firstInstance);
+    SubMesh s = g.mesh->GetSubMesh(g.subMesh);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(s.firstIndex) * 4),
+                            static_cast<GLsizei>(g.instanceCount));
+}
+
 void GlRenderer::BeginFrame(int w, int h) {
     drawableWidth_ = w;
     drawableHeight_ = h;
@@ -523,12 +532,7 @@ void GlRenderer::DrawShadowMap(const FramePlan& plan) {
         glUniformMatrix4fv(shadow_.Loc("uCasterViewProj"), 1, GL_FALSE,
                            glm::value_ptr(plan.shadows.viewProjection[static_cast<std::size_t>(c)]));
         for (const DrawGroup& g : plan.shadowCasters) {
-            GpuMesh& gm = Upload(g.mesh);
-            BindInstances(gm, g.firstInstance);
-            SubMesh s = g.mesh->GetSubMesh(g.subMesh);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<std::size_t>(s.firstIndex) * 4),
-                                    static_cast<GLsizei>(g.instanceCount));
+            DrawInstances(g);
             ++stats_.shadowDrawCalls;
         }
     }
@@ -593,12 +597,7 @@ void GlRenderer::DrawGroups(const FramePlan& plan, const std::vector<DrawGroup>&
             glUniform1i(program->Loc("uShadows"), r);
             receive = r;
         }
-        GpuMesh& gm = Upload(g.mesh);
-        BindInstances(gm, g.firstInstance);
-        SubMesh s = g.mesh->GetSubMesh(g.subMesh);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::size_t>(s.firstIndex) * 4),
-                                static_cast<GLsizei>(g.instanceCount));
+        DrawInstances(g);
         ++stats_.drawCalls;
         stats_.instances += static_cast<int>(g.instanceCount);
     }

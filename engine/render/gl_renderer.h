@@ -65,6 +65,7 @@ private:
     GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const OverlayTexture* image, bool repeat);
     void BindInstances(GpuMesh& gm, std::uint32_t firstInstance);
+    void DrawInstances(const DrawGroup& group);  // one sub-mesh, every instance of the group
     void DrawGroups(const FramePlan& plan, const std::vector<DrawGroup>& groups);
     void DrawShadowMap(const FramePlan& plan);
     void DrawSky(const FramePlan& plan);
