@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/pause.h"
 #include "engine/core/system.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 
 namespace engine::Audio {
@@ -27,6 +28,7 @@ Device& D() {
     return d;
 }
 std::atomic<float> master{1.0f};
+double held = 0;  // seconds of the run the sound was paused for
 
 void Callback(void*, Uint8* stream, int bytes) {
     D().mixer->Mix(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)));
@@ -54,7 +56,9 @@ public:
             std::string error;
             if (!OpenDevice(&error)) Log::Warning("no sound: " + error);
         }
-        if (DeviceOpen()) SetPaused(Pause::IsPaused());
+        // The frame that just went by was held if the sound was paused during it.
+        if (Paused()) held += Time::UnscaledDeltaTime();
+        SetPaused(Pause::IsPaused());
     }
 
 private:
@@ -128,10 +132,12 @@ void SetPaused(bool paused) {
     });
 }
 bool Paused() { return D().paused; }
+double Clock() { return Time::UnscaledTime() - held; }
 
 void Shutdown() {
     Device& d = D();
     d.paused = false;
+    held = 0;
     if (!d.id) return;
     SDL_CloseAudioDevice(d.id);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

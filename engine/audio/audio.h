@@ -18,6 +18,9 @@ void Stop(int voice);
 // Silence while paused; playing voices wait and go on when it ends.
 void SetPaused(bool paused);
 bool Paused();
+// Seconds of the run the sound has played for (the run's clock less the time it was paused):
+// what a sound's end is measured on, with or without a device.
+double Clock();
 
 // Opens the device now; false with `error` when there is none (then every sound is silent).
 bool OpenDevice(std::string* error);

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/core/pause.h"
 #include "engine/core/world.h"
 #include "support/test_world.h"
 
@@ -58,6 +59,25 @@ TEST(AudioSourceTest, HeadlessPlaysSilentlyOnTheSameClock) {
     EXPECT_TRUE(source->IsPlaying());
     source->GetEntity().SetActive(false);
     EXPECT_FALSE(source->IsPlaying()) << "switching off stops it";
+}
+
+// A pause holds the sound: a sound paused halfway is still playing afterwards, for what was left.
+TEST(AudioSourceTest, APauseHoldsTheSound) {
+    test::TestWorld world;
+    auto* source = world->CreateEntity("Speaker")->AddComponent<AudioSource>();
+    source->clip = "coin";  // 0.45 s
+    source->Play();
+    world.Seconds(0.2f);
+    Pause::Set(PauseReason::Focus, true);
+    world.Frames(60);
+    EXPECT_TRUE(Audio::Paused());
+    EXPECT_TRUE(source->IsPlaying()) << "a second later, still held";
+    Pause::Set(PauseReason::Focus, false);
+    world.Frames(6);
+    EXPECT_FALSE(Audio::Paused());
+    EXPECT_TRUE(source->IsPlaying());
+    world.Frames(12);
+    EXPECT_FALSE(source->IsPlaying());
 }
 
 TEST(AudioSourceTest, UnknownSoundWarnsOnce) {
