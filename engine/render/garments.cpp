@@ -303,8 +303,13 @@ constexpr float Elbow = 1.10f;
 constexpr float Wrist = 0.85f;
 
 void AddTorso(Builder& b, const TopCut& c, bool closedNeck = false) {
-    for (const char* name : {"chest", "breast_L", "breast_R", "belly"}) {
-        Piece p = Shell(name, c.thickness + (name[0] == 'b' && name[1] == 'r' ? 0.002f : 0.0f), 28, 18);
+    // The bust a little fuller, so the cloth over it lies outside the cloth over the chest.
+    struct Part {
+        const char* name;
+        float extra;
+    };
+    for (Part part : {Part{"chest", 0}, Part{"breast_L", 0.002f}, Part{"breast_R", 0.002f}, Part{"belly", 0}}) {
+        Piece p = Shell(part.name, c.thickness + part.extra, 28, 18);
         if (!closedNeck) KeepSide(p, {0, c.neckBack, -0.12f}, {0, -0.24f, c.neckFront - c.neckBack});
         KeepAbove(p, c.hem);
         if (c.armholes)
