@@ -118,4 +118,3 @@ static void BM_BodyBakeShapesAndBones(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(body.BakeMesh().positions.data());
 }
 BENCHMARK(BM_BodyBakeShapesAndBones)->Unit(benchmark::kMicrosecond);
-
