@@ -1,5 +1,6 @@
 #include "game/core/level_manager.h"
 
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/log.h"

@@ -1,5 +1,6 @@
 #include "game/growth/inventory_eat.h"
 
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
 #include "game/growth/subjects.h"

@@ -4,6 +4,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/handlers.h"
+#include "engine/content/json.h"
 #include "engine/content/kind_field.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
@@ -164,7 +165,7 @@ TEST_F(MechanismsTest, KindsAreAuthoredByNameAndCreatedWithTheirArguments) {
     EXPECT_FLOAT_EQ(dynamic_cast<Wait&>(*steps[0]).seconds, 0.5f);
     EXPECT_NE(dynamic_cast<Blink*>(steps[1].get()), nullptr);
     EXPECT_EQ(Kinds<Step>::NameOf(*steps[0]), "Wait");
-    Json written = FieldCodec<std::unique_ptr<Step>>::Write(steps[0]);
+    Json written = WriteField(steps[0]);
     EXPECT_EQ(written, (Json{{"type", "Wait"}, {"_time", 0.5}}));
 
     std::string error = Check("bad.json", R"({"type": "Template", "root": {"components": [{"type": "Script",

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <random>
 
+#include "engine/content/json.h"
 #include "engine/platform/preferences.h"
 #include "platform_test_support.h"
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/content/json.h"
 #include "platform_test_support.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/render/body_mesh.h"
 #include "engine/render/skinned_mesh_renderer.h"
