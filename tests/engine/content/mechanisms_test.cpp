@@ -85,11 +85,7 @@ protected:
         dir = test::MakeTempDir("mechanisms");
         world = std::make_unique<test::TestWorld>(test::TestWorldOptions{.assetsDir = dir});
     }
-    std::string Check(const std::string& file, const std::string& text) {
-        test::WriteFile(dir, file, text);
-        Assets::ClearCache();
-        return Assets::Check(file);
-    }
+    std::string Check(const std::string& file, const std::string& text) { return test::WriteAndCheck(dir, file, text); }
     std::string dir;
     std::unique_ptr<test::TestWorld> world;
 };
