@@ -16,6 +16,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/boot.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
