@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/world.h"
 #include "engine/physics/primitive_colliders.h"
