@@ -12,17 +12,38 @@ std::string Usage() {
            "  --headless           no window: frames run on a virtual clock (60 per second)\n"
            "  --data-dir DIR       where preferences, saves and game.log live\n"
            "                       (default $XDG_DATA_HOME/snack-sprint or ~/.local/share/snack-sprint)\n"
+           "  --assets DIR         the content folder to run on (default: the one the program was built with)\n"
            "  --seed N             seed of the random generator (runs repeat exactly)\n"
            "  --frames N           stop after N frames\n"
-           "  --seconds S          stop when the game clock reaches S seconds\n"
-           "  --input FILE         scripted pointer events: [{\"t\": s, \"type\": \"down\"|\"move\"|\"up\", \"x\": px, \"y\": px}]\n"
+           "  --seconds S          stop after S seconds of the run (the game clock stands still while paused)\n"
+           "  --input FILE         scripted events: [{\"t\": s, \"type\": \"down\"|\"move\"|\"up\", \"x\": px, \"y\": px}],\n"
+           "                       {\"t\": s, \"type\": \"key\"|\"key-down\"|\"key-up\", \"key\": \"Escape\"},\n"
+           "                       {\"t\": s, \"type\": \"focus-lost\"|\"focus-gained\"|\"minimized\"|\"restored\"}\n"
            "  --state-out FILE     write a JSON snapshot of the game when the run ends\n"
            "  --screenshot FILE    write a PNG of the last frame (window runs only)\n"
+           "                       (a requested file that could not be made: exit code 1)\n"
            "  --scene FILE         start with this scene file (e.g. scenes/showcase.json) instead of the start-up scene\n"
-           "  --window WxH         logical screen size in pixels (default 540x960)\n"
+           "  --window WxH         window size in points (default: as you left it, else 9:16 fitting the screen;\n"
+           "                       headless: the logical screen, 540x960)\n"
            "  --print-tracks N     print the generated tracks of levels 1..N as JSON (with --seed) and exit;\n"
            "                       writes no preferences\n"
-           "  --help               this text\n";
+           "  --level N            start at level N (N >= 1): the saved level progress becomes N - 1 and the\n"
+           "                       tracks of the levels before it are laid first, as consecutive play would\n"
+           "  --segments A,B,...   play a track of exactly these catalogue segments between a start segment and\n"
+           "                       the finish connector; a name is a segment file (glass_a) or a kind (Glass)\n"
+           "  --ads SETTINGS       the ad network's loads for this run: fill=0..1, latency=SECONDS,\n"
+           "                       fail=0|1 (1: every load fails), countdown=SECONDS, e.g. fill=0.8,latency=0.3,fail=0\n"
+           "  --remote-config SRC  fetch the remote configuration from this JSON file or http(s) address\n"
+           "  --version            the game's version\n"
+           "  --help               this text\n"
+           "\n"
+           "controls:\n"
+           "  hold the left mouse button (or a finger)   run\n"
+           "  drag left and right while holding           steer\n"
+           "  click                                       buttons, and tap to play\n"
+           "  F11 or Alt+Enter                            full screen on and off\n"
+           "  Esc                                         pause and resume\n"
+           "  leaving the window or minimising it pauses the game\n";
 }
 
 static bool ParseInt(const char* s, long long& out) {
@@ -49,6 +70,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
         long long n = 0;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--data-dir") {
@@ -58,6 +81,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
                 return false;
             }
             o.dataDir = v;
+        } else if (a == "--assets") {
+            if (!(v = value(i, "--assets"))) return false;
+            if (!*v) {
+                *error = "--assets needs a folder";
+                return false;
+            }
+            o.assetsDir = v;
         } else if (a == "--seed") {
             if (!(v = value(i, "--seed"))) return false;
             if (!ParseInt(v, n) || n < 0) {
@@ -101,6 +131,42 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
                 return false;
             }
             o.printTracks = int(n);
+        } else if (a == "--level") {
+            if (!(v = value(i, "--level"))) return false;
+            if (!ParseInt(v, n) || n < 1 || n > 1000000) {
+                *error = "--level takes a level number from 1, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            o.level = int(n);
+        } else if (a == "--segments") {
+            if (!(v = value(i, "--segments"))) return false;
+            o.segments.clear();
+            std::string list = v;
+            for (std::size_t start = 0;;) {
+                const std::size_t comma = list.find(',', start);
+                std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                if (name.empty()) {
+                    *error = "--segments takes names separated by commas, not \"" + list + "\"";
+                    return false;
+                }
+                o.segments.push_back(name);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else if (a == "--ads") {
+            if (!(v = value(i, "--ads"))) return false;
+            std::string why;
+            if (!engine::ParseAdOverrides(v, o.services.ads, &why)) {
+                *error = "--ads: " + why;
+                return false;
+            }
+        } else if (a == "--remote-config") {
+            if (!(v = value(i, "--remote-config"))) return false;
+            if (!*v) {
+                *error = "--remote-config needs a file or an address";
+                return false;
+            }
+            o.services.remoteConfig = v;
         } else if (a == "--window") {
             if (!(v = value(i, "--window"))) return false;
             int w = 0, h = 0;
@@ -111,6 +177,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
             }
             o.width = w;
             o.height = h;
+            o.windowGiven = true;
         } else {
             *error = "unknown option \"" + a + "\"";
             return false;

@@ -3,13 +3,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/services/services_system.h"
 
 namespace app {
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::string dataDir;
+    std::string assetsDir;  // empty: the folder compiled into the program
     std::optional<std::uint64_t> seed;
     std::optional<long long> frames;
     std::optional<double> seconds;
@@ -18,7 +23,11 @@ struct Options {
     std::string screenshot;
     std::string scene;  // start this scene file instead of build index 0
     int width = 540, height = 960;
+    bool windowGiven = false;  // --window: this size, not the remembered one
     std::optional<int> printTracks;  // print the tracks of levels 1..N as JSON and exit
+    std::optional<int> level;        // start at this level (the saved progress becomes N - 1)
+    std::vector<std::string> segments;  // play a track of exactly these catalogue segments
+    engine::ServiceCommandLine services;  // --ads, --remote-config
 };
 
 // False with `error` for anything malformed (the caller prints the usage and exits 2).

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/content/boot.h"
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"

@@ -1,9 +1,11 @@
 #include "engine/anim/animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
 #include "engine/anim/animation_system.h"
+#include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
@@ -33,6 +35,18 @@ void Animator::Reflect(Fields& f) {
 }
 
 void Animator::Awake() { Reset(); }
+
+void Animator::CheckContent(ContentCheck& check) const {
+    if (!controller_) return;
+    std::vector<std::string> seen;
+    for (auto& state : controller_->states)
+        for (auto& e : state.events) {
+            if (std::find(seen.begin(), seen.end(), e.function) != seen.end()) continue;
+            seen.push_back(e.function);
+            check.Handler("controller", GetEntity(), e.function, "animation event",
+                          controller_->AssetPath() + ", state \"" + state.name + "\"");
+        }
+}
 
 void Animator::OnEnable() {
     if (auto* s = World::Get().GetSystem<AnimationSystem>()) {

@@ -69,6 +69,8 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Every event of the controller must name a handler of this entity's components.
+    void CheckContent(ContentCheck& check) const override;
 
 private:
     struct Value {

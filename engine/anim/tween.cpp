@@ -12,11 +12,14 @@
 namespace engine {
 
 struct TweenState {
+    enum class Kind { Rotate, Scale };
+    Kind kind = Kind::Rotate;
     Ref<Entity> entity;
     bool local = false;
     Quat from{1, 0, 0, 0};
     Vec3 toEuler{0, 0, 0};
-    float duration = 0, elapsed = 0;
+    Vec3 fromScale{1, 1, 1}, toScale{1, 1, 1};
+    float duration = 0, elapsed = 0, delay = 0;
     Ease ease = Ease::OutQuad;
     AnimationCurve curve;
     bool useCurve = false, unscaled = false, active = true;
@@ -27,9 +30,17 @@ struct TweenState {
         if (local) t.SetLocalRotation(q);
         else t.SetRotation(q);
     }
+    void ApplyAt(float k) {
+        if (kind == Kind::Scale) entity->GetTransform().SetLocalScale(fromScale + (toScale - fromScale) * k);
+        // Slerp extrapolates for overshooting eases such as OutBack.
+        else Apply(glm::slerp(from, Math::Euler(toEuler), k));
+    }
     void Finish() {
         active = false;
-        if (entity) Apply(Math::Euler(toEuler));
+        if (entity) {
+            if (kind == Kind::Scale) entity->GetTransform().SetLocalScale(toScale);
+            else Apply(Math::Euler(toEuler));
+        }
         if (onComplete) {
             auto cb = std::move(onComplete);
             cb();
@@ -42,15 +53,19 @@ struct TweenState {
             active = false;
             return false;
         }
+        if (delay > 0) {
+            delay -= dt;
+            if (delay > 0) return true;
+            dt = -delay;
+            delay = 0;
+        }
         elapsed += dt;
         if (elapsed >= duration) {
             Finish();
             return false;
         }
         float t = elapsed / duration;
-        float k = useCurve ? curve.Evaluate(t) : EaseValue(ease, t);
-        // Slerp extrapolates for overshooting eases such as OutBack.
-        Apply(glm::slerp(from, Math::Euler(toEuler), k));
+        ApplyAt(useCurve ? curve.Evaluate(t) : EaseValue(ease, t));
         return true;
     }
 };
@@ -109,6 +124,28 @@ Tween Tween::Rotate(Transform& target, const Vec3& eulerDegrees, float duration,
     }
     if (auto* sys = World::Get().GetSystem<TweenSystem>()) sys->Add(s);
     return Tween(s);
+}
+
+Tween Tween::Scale(Transform& target, const Vec3& from, const Vec3& to, float duration, Ease ease) {
+    auto s = std::make_shared<TweenState>();
+    s->kind = TweenState::Kind::Scale;
+    s->entity.Reset(&target.GetEntity());
+    s->fromScale = from;
+    s->toScale = to;
+    s->duration = duration;
+    s->ease = ease;
+    target.SetLocalScale(from);
+    if (duration <= 0) {
+        s->Finish();
+        return Tween(s);
+    }
+    if (auto* sys = World::Get().GetSystem<TweenSystem>()) sys->Add(s);
+    return Tween(s);
+}
+
+Tween& Tween::SetDelay(float seconds) {
+    if (state_ && state_->active) state_->delay = seconds;
+    return *this;
 }
 
 Tween& Tween::SetEase(const AnimationCurve& curve) {

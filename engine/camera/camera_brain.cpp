@@ -1,6 +1,7 @@
 #include "engine/camera/camera_brain.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
@@ -13,6 +14,57 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(CameraBrain);
 ENGINE_REGISTER_SYSTEM(CameraSystem);
+
+namespace {
+
+// What a blend keeps in view: the camera's look-at target, else its follow target.
+const Entity* BlendSubject(const VirtualCamera& v) {
+    if (const Entity* e = v.lookAt.Get()) return e;
+    return v.follow.Get();
+}
+
+CameraState BlendStraight(const CameraState& a, const CameraState& b, float t) {
+    CameraState out = b;
+    out.position = Math::LerpUnclamped(a.position, b.position, t);
+    out.rotation = Math::Slerp(a.rotation, b.rotation, t);
+    out.fieldOfView = Math::LerpUnclamped(a.fieldOfView, b.fieldOfView, t);
+    return out;
+}
+
+// Turns `from` toward `to` (unit vectors) by the share t of the angle between them; opposite
+// vectors turn about the vertical (or, for vertical ones, about x).
+Vec3 TurnToward(const Vec3& from, const Vec3& to, float t) {
+    const float cosine = Math::Clamp(glm::dot(from, to), -1.0f, 1.0f);
+    Vec3 axis = glm::cross(from, to);
+    if (glm::length(axis) < 1e-4f) {
+        if (cosine > 0) return from;
+        axis = glm::cross(from, Math::Up);
+        if (glm::length(axis) < 1e-4f) axis = {1, 0, 0};
+        axis = glm::cross(axis, from);
+    }
+    return glm::angleAxis(std::acos(cosine) * t, glm::normalize(axis)) * from;
+}
+
+// Swings the camera around the subject instead of along a straight line: the distance to it and
+// the direction from it are eased, and the camera looks at the eased point each shot looks at at
+// the subject's distance. Blending position and rotation apart would look away from the subject
+// mid-way when the shots face it from opposite sides.
+CameraState BlendAround(const CameraState& a, const CameraState& b, const Vec3& subject, float t) {
+    const Vec3 ra = a.position - subject, rb = b.position - subject;
+    const float la = glm::length(ra), lb = glm::length(rb);
+    if (la < 1e-4f || lb < 1e-4f) return BlendStraight(a, b, t);
+    CameraState out = b;
+    out.position = subject + TurnToward(ra / la, rb / lb, t) * Math::LerpUnclamped(la, lb, t);
+    const Vec3 focusA = a.position + a.rotation * Math::Forward * la;
+    const Vec3 focusB = b.position + b.rotation * Math::Forward * lb;
+    const Vec3 look = Math::LerpUnclamped(focusA, focusB, t) - out.position;
+    const Vec3 up = Math::Slerp(a.rotation, b.rotation, t) * Math::Up;
+    out.rotation = glm::length(look) > 1e-4f ? Math::LookRotation(look, up) : Math::Slerp(a.rotation, b.rotation, t);
+    out.fieldOfView = Math::LerpUnclamped(a.fieldOfView, b.fieldOfView, t);
+    return out;
+}
+
+}  // namespace
 
 void CameraBrain::OnEnable() {
     if (auto* s = World::Get().GetSystem<CameraSystem>()) {
@@ -58,13 +110,14 @@ void CameraBrain::ManualUpdate(const std::vector<VirtualCamera*>& live) {
 
     CameraState out = best->State();
     if (blendFrom_.has) {
-        if (VirtualCamera* from = blendFrom_.camera.Get(); from && from->IsLive()) blendFrom_.snapshot = from->State();
+        VirtualCamera* from = blendFrom_.camera.Get();
+        if (from && from->IsLive()) blendFrom_.snapshot = from->State();
         float t = Math::Clamp01(blendElapsed_ / blendTime_);
         if (blendStyle_ == CameraBlendStyle::EaseInOut) t = Math::SmoothStep(0, 1, t);
-        const CameraState& a = blendFrom_.snapshot;
-        out.position = Math::LerpUnclamped(a.position, out.position, t);
-        out.rotation = Math::Slerp(a.rotation, out.rotation, t);
-        out.fieldOfView = Math::LerpUnclamped(a.fieldOfView, out.fieldOfView, t);
+        const Entity* subject = BlendSubject(*best);
+        if (!subject && from) subject = BlendSubject(*from);
+        out = subject ? BlendAround(blendFrom_.snapshot, out, subject->GetTransform().Position(), t)
+                      : BlendStraight(blendFrom_.snapshot, out, t);
     }
     output_ = out;
     GetTransform().SetPositionAndRotation(out.position, out.rotation);

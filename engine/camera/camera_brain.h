@@ -1,7 +1,9 @@
 #pragma once
 // The brain sits on the real camera and shows the live virtual camera of highest priority (the most
-// recently activated one among equals), cutting or easing to a newly chosen one. It sets the camera
-// entity's placement and the Camera's field of view.
+// recently activated one among equals), cutting or easing to a newly chosen one. An eased blend
+// swings around the subject of the shots (the new camera's look-at or follow target, else the old
+// one's) and keeps looking at it; without a subject it moves and turns in a straight line. It sets
+// the camera entity's placement and the Camera's field of view.
 #include <vector>
 
 #include "engine/camera/virtual_camera.h"

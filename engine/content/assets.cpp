@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content/json.h"
+#include "engine/content/json_text.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
 #include "engine/core/scene.h"
@@ -82,11 +84,8 @@ std::shared_ptr<const Json> LoadJson(const std::string& path, std::string* error
     std::stringstream ss;
     ss << in.rdbuf();
     Json doc;
-    try {
-        doc = Json::parse(ss.str(), nullptr, true, true);
-    } catch (const Json::exception& e) {
-        return fail(std::string("malformed JSON: ") + e.what());
-    }
+    std::string parseError;
+    if (!ParseJson(ss.str(), doc, &parseError)) return fail(parseError);
     if (!doc.is_object()) return fail("the file must hold a JSON object");
     auto shared = std::make_shared<const Json>(std::move(doc));
     cache[path] = shared;

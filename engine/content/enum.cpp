@@ -32,4 +32,10 @@ std::vector<EnumMember> ParseEnumMembers(std::string_view declaration) {
     return members;
 }
 
+std::string JoinEnumNames(const std::vector<EnumMember>& members) {
+    std::string names;
+    for (const EnumMember& m : members) names += (names.empty() ? "" : ", ") + m.name;
+    return names;
+}
+
 }  // namespace engine::detail

@@ -20,6 +20,8 @@ struct EnumMember {
 
 namespace detail {
 std::vector<EnumMember> ParseEnumMembers(std::string_view declaration);
+// "Calm, Angry, Hungry": what an author may write instead of a name that is not one.
+std::string JoinEnumNames(const std::vector<EnumMember>& members);
 }
 
 template <class E>

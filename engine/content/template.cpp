@@ -1,6 +1,8 @@
 #include "engine/content/template.h"
 
 #include "engine/content/assets.h"
+#include "engine/content/handlers.h"
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/core/component.h"
 #include "engine/core/entity.h"
@@ -21,10 +23,12 @@ struct EntityBuilder {
         Entity* root = nullptr;              // templates
         std::vector<Entity*> sceneRoots;     // scenes
         std::vector<PendingRef> refs;
+        std::vector<std::pair<Component*, std::string>> touched;  // built or patched here, with its path
     };
 
     ReadContext& ctx;
     int depth = 0;
+    bool rootOnly = false;  // the root entity and its components only: no children, no references
 
     static void AttachChild(Entity& parent, std::unique_ptr<Entity> child) {
         child->transform_.parent_ = &parent.transform_;
@@ -112,6 +116,7 @@ struct EntityBuilder {
             PathScope s(ctx, "enabled");
             FieldCodec<bool>::Read(*en, c->enabled_, ctx);
         }
+        scope.touched.emplace_back(c, ctx.JsonPath());
         if (created) e.components_.push_back(std::move(created));
     }
 
@@ -134,7 +139,11 @@ struct EntityBuilder {
                     }
                 if (target) merged.push_back(target);
             }
+            const std::size_t before = e.components_.size();
             ReadComponent(j[i], e, scope, target);
+            // A component this list adds is not a target for a later entry of the same type: one
+            // node may carry two components of a type.
+            if (e.components_.size() > before) merged.push_back(e.components_.back().get());
         }
     }
 
@@ -171,7 +180,7 @@ struct EntityBuilder {
             } else if (k == "components") {
                 ReadComponents(*it, e, scope, true);
             } else if (k == "children") {
-                ReadChildren(*it, e, scope);
+                if (!rootOnly) ReadChildren(*it, e, scope);
             } else if (!isNode || (k != "template" && k != "overrides")) {
                 PathScope s(ctx, k);
                 ctx.Error("unknown field");
@@ -197,7 +206,7 @@ struct EntityBuilder {
                 std::string error;
                 auto nested = Assets::LoadTemplate(path, &error);
                 if (!nested) ctx.Error("cannot load template \"" + path + "\": " + error);
-                else e = BuildTemplateTree(*nested, &error);
+                else e = rootOnly ? BuildRootOnly(*nested, &error) : BuildTemplateTree(*nested, &error);
                 if (nested && !e) ctx.Error(error);
             }
         } else {
@@ -205,7 +214,7 @@ struct EntityBuilder {
         }
         if (e) {
             ApplyPatch(j, *e, scope, true);
-            if (auto o = j.find("overrides"); o != j.end()) {
+            if (auto o = j.find("overrides"); o != j.end() && !rootOnly) {
                 PathScope s(ctx, "overrides");
                 if (!j.contains("template")) ctx.Error("overrides belong to nested templates");
                 else if (!o->is_object()) ctx.Error("expected an object of \"Child/Path\": {...}");
@@ -270,7 +279,22 @@ struct EntityBuilder {
         }
     }
 
-    static std::unique_ptr<Entity> BuildTemplateTree(const Template& t, std::string* error) {
+    // Component checks of everything this scope built or patched (the last patch's path wins).
+    void Check(Scope& scope) {
+        if (ctx.Failed()) return;  // references may be unresolved
+        for (std::size_t i = 0; i < scope.touched.size(); ++i) {
+            auto& [component, path] = scope.touched[i];
+            bool later = false;
+            for (std::size_t k = i + 1; k < scope.touched.size() && !later; ++k)
+                later = scope.touched[k].first == component;
+            if (later) continue;
+            ContentCheck check(ctx.File(), path, [this](const std::string& error) { ctx.Report(error); });
+            ComponentEvents::CheckContent(*component, check);
+        }
+    }
+
+    // `check`: run the component checks too (validation; instances of a validated template skip them).
+    static std::unique_ptr<Entity> BuildTemplateTree(const Template& t, std::string* error, bool check = false) {
         ReadContext c(t.Path());
         EntityBuilder b{c};
         Scope scope;
@@ -279,7 +303,22 @@ struct EntityBuilder {
         if (e) {
             scope.root = e.get();
             b.Resolve(scope);
+            if (check) b.Check(scope);
         }
+        if (c.Failed()) {
+            if (error) *error = c.ErrorText();
+            return nullptr;
+        }
+        return e;
+    }
+
+    static std::unique_ptr<Entity> BuildRootOnly(const Template& t, std::string* error) {
+        ReadContext c(t.Path());
+        EntityBuilder b{c};
+        b.rootOnly = true;
+        Scope scope;
+        PathScope s(c, "root");
+        auto e = b.BuildNode(t.Root(), scope);
         if (c.Failed()) {
             if (error) *error = c.ErrorText();
             return nullptr;
@@ -301,21 +340,25 @@ std::shared_ptr<Template> Template::Create(const std::string& path, const Json& 
         }
     auto t = std::make_shared<Template>();
     t->path_ = path;
-    t->root_ = *root;
+    t->root_ = std::make_shared<const Json>(*root);
     // Building once validates everything, nested templates and references included.
-    if (!EntityBuilder::BuildTemplateTree(*t, error)) return nullptr;
+    if (!EntityBuilder::BuildTemplateTree(*t, error, true)) return nullptr;
     return t;
 }
 
 const std::string& Template::RootName() const {
     static const std::string fallback = "Entity";
-    auto it = root_.find("name");
-    if (it != root_.end() && it->is_string()) return it->get_ref<const std::string&>();
+    auto it = root_->find("name");
+    if (it != root_->end() && it->is_string()) return it->get_ref<const std::string&>();
     return fallback;
 }
 
 std::unique_ptr<Entity> BuildTemplate(const Template& t, std::string* error) {
     return EntityBuilder::BuildTemplateTree(t, error);
+}
+
+std::unique_ptr<Entity> BuildTemplateRoot(const Template& t, std::string* error) {
+    return EntityBuilder::BuildRootOnly(t, error);
 }
 
 static Entity* Place(std::unique_ptr<Entity> e, Entity* parent) {
@@ -389,6 +432,7 @@ bool BuildSceneEntities(Scene& scene, const Json& document, const std::string& p
             }
         }
         b.Resolve(scope);
+        b.Check(scope);
     }
     if (c.Failed()) {
         if (error) *error = c.ErrorText();
@@ -411,9 +455,9 @@ Json DumpEntity(const Entity& e) {
     j["layer"] = Layers::LayerToName(e.Layer()).empty() ? Json(e.Layer()) : Json(Layers::LayerToName(e.Layer()));
     j["active"] = e.ActiveSelf();
     const Transform& t = e.GetTransform();
-    j["transform"] = {{"position", FieldCodec<Vec3>::Write(t.LocalPosition())},
-                      {"rotation", FieldCodec<Quat>::Write(t.LocalRotation())},
-                      {"scale", FieldCodec<Vec3>::Write(t.LocalScale())}};
+    j["transform"] = {{"position", WriteField(t.LocalPosition())},
+                      {"rotation", WriteField(t.LocalRotation())},
+                      {"scale", WriteField(t.LocalScale())}};
     Json comps = Json::array();
     for (auto& c : e.Components()) {
         Json cj = Json::object();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/content/fields.h"
+#include "engine/core/entity.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -27,17 +28,36 @@ public:
     static std::shared_ptr<Template> Create(const std::string& path, const Json& document, std::string* error);
 
     const std::string& Path() const { return path_; }
-    const Json& Root() const { return root_; }
+    const Json& Root() const { return *root_; }
     const std::string& RootName() const;
 
 private:
     std::string path_;
-    Json root_;
+    std::shared_ptr<const Json> root_;  // shared, so that the header need not know the JSON type
 };
 
 // Builds an entity tree from a template without placing it anywhere (no lifecycle calls yet).
 // Null (and `error` set) when the content is bad.
 std::unique_ptr<Entity> BuildTemplate(const Template& t, std::string* error);
+
+// The root entity alone, as building would make it (nested template roots and their overrides of
+// its components merged the same way), without children; references stay unset. For reading what
+// a template declares on its root without building it:
+//
+//   int id = -1;
+//   engine::ReadRootComponent<Panel>(*panelTemplate, [&](const Panel& p) { id = p.Id(); });
+//   engine::ReadRootComponent<SegmentLevel>(*segment, [&](const SegmentLevel& s) { info = s.Info(); });
+std::unique_ptr<Entity> BuildTemplateRoot(const Template& t, std::string* error = nullptr);
+// Calls `read` with the root's first component that is a C; false when there is none (or the
+// content is bad).
+template <class C, class F>
+bool ReadRootComponent(const Template& t, F&& read) {
+    auto root = BuildTemplateRoot(t);
+    C* c = root ? root->template GetComponent<C>() : nullptr;
+    if (!c) return false;
+    read(static_cast<const C&>(*c));
+    return true;
+}
 
 // Creates an instance in the active scene (or under `parent`) and runs Awake/OnEnable.
 // With a position and rotation they are the instance's world placement.

@@ -2,6 +2,7 @@
 
 #include <typeindex>
 
+#include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -67,13 +68,6 @@ void Component::StopAllRoutines() {
     for (auto& h : list) StopRoutine(h);
 }
 
-bool ComponentEvents::SendMessage(Entity& e, const std::string& name) {
-    bool handled = false;
-    for (std::size_t i = 0; i < e.Components().size(); ++i) {
-        Component* c = e.Components()[i].get();
-        if (c->IsActiveAndEnabled() && c->OnMessage(name)) handled = true;
-    }
-    return handled;
-}
+bool ComponentEvents::SendMessage(Entity& e, const std::string& name) { return Handlers::Send(e, name); }
 
 }  // namespace engine

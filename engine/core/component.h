@@ -2,9 +2,18 @@
 // Base class of everything attached to an entity. The world calls the lifecycle hooks:
 // Awake (created, or first activated) -> OnEnable -> Start (before its first Update or FixedUpdate)
 // -> FixedUpdate / Update / LateUpdate -> OnDisable -> OnDestroy.
+//
+// Subscriptions end with the component: one made in OnEnable ends when it is disabled, one made
+// anywhere else (Awake, Start, later) ends when it is destroyed.
+//
+//   void OnEnable() override { Listen(GameEvents::OnBeamStart, &GamePlayLogic::OnBeamStart); }
+//   void Start() override { Listen(Saves::ValueRateUs().OnChanged, &GameSettingsManager::ApplyRateUs); }
+//   // no OnDisable/OnDestroy bookkeeping: the engine ends both
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -13,6 +22,7 @@ namespace engine {
 class Entity;
 class Transform;
 class Fields;
+class ContentCheck;
 class Collider;
 struct Collision;
 
@@ -44,7 +54,21 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
 
+    // True once the world has begun tearing it down (its OnDisable/OnDestroy are running or done).
+    bool Destroying() const { return destroying_; }
+
 protected:
+    // Subscribes `method` of this component (or `fn`) to `event` until the component is disabled
+    // (when called inside OnEnable) or destroyed (anywhere else).
+    template <class... Args, class T, class... Params>
+    void Listen(Event<Args...>& event, void (T::*method)(Params...)) {
+        ScopeForNewSubscription().Add(event.Listen(ListenerOf<T>(), method));
+    }
+    template <class... Args, class F>
+    void Listen(Event<Args...>& event, F&& fn) {
+        ScopeForNewSubscription().Add(event.Listen(std::function<void(Args...)>(std::forward<F>(fn))));
+    }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -59,10 +83,19 @@ protected:
     virtual void OnCollisionEnter(const Collision& collision) {}
     virtual void OnCollisionStay(const Collision& collision) {}
     virtual void OnCollisionExit(const Collision& collision) {}
-    // Named handler called by animation events and other by-name messages; false if unknown.
-    virtual bool OnMessage(const std::string& name) { return false; }
+    // Called once the template or scene holding this component has been built and its references
+    // resolved, before anything runs: reports what one field alone cannot show (a name that no
+    // handler of the target answers). See engine/core/handlers.h.
+    virtual void CheckContent(ContentCheck& check) const {}
 
 private:
+    template <class T>
+    T* ListenerOf() {
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(this);
+        else return dynamic_cast<T*>(this);
+    }
+    Subscriptions& ScopeForNewSubscription() { return enabling_ ? whileEnabled_ : whileAlive_; }
+
     friend class World;
     friend class Entity;
     friend struct ComponentEvents;
@@ -72,8 +105,12 @@ private:
     bool awakened_ = false;
     bool started_ = false;
     bool live_ = false;          // OnEnable called and OnDisable not yet
+    bool enabling_ = false;      // inside OnEnable
+    bool destroying_ = false;
     int dispatchIndex_ = -1;     // slot in the world's update list while live
     std::vector<RoutineHandle> routines_;
+    Subscriptions whileEnabled_;  // made in OnEnable, ended after OnDisable
+    Subscriptions whileAlive_;    // made elsewhere, ended after OnDestroy
 };
 
 // Entry points for engine layers that deliver callbacks (physics contacts, animation events).
@@ -86,6 +123,8 @@ struct ComponentEvents {
     static void CollisionExit(Component& c, const Collision& col) { c.OnCollisionExit(col); }
     // Sends a named message to every live component of the entity; true if one handled it.
     static bool SendMessage(Entity& e, const std::string& name);
+    // What the template builder runs on each component it built (see Component::CheckContent).
+    static void CheckContent(const Component& c, ContentCheck& check) { c.CheckContent(check); }
 };
 
 }  // namespace engine

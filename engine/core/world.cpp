@@ -283,7 +283,9 @@ void World::ActivateComponent(Component& c) {
     dispatchHooks_.push_back(HooksOf(c));
     hookedIndex_.emplace_back();
     Hooked(dispatch_.size() - 1);
+    c.enabling_ = true;
     c.OnEnable();
+    c.enabling_ = false;
     if (!c.started_) pendingStart_.emplace_back(&c);
 }
 
@@ -303,6 +305,7 @@ void World::DeactivateComponent(Component& c) {
     c.dispatchIndex_ = -1;
     c.StopAllRoutines();
     c.OnDisable();
+    c.whileEnabled_.Clear();
 }
 
 // ---- routines -----------------------------------------------------------------------------
@@ -455,11 +458,13 @@ void World::DestroyEntityNow(Entity& e) {
     std::function<void(Entity&)> destroyHooks = [&](Entity& x) {
         for (std::size_t i = 0; i < x.components_.size(); ++i) {
             Component* c = x.components_[i].get();
+            c->destroying_ = true;
             DeactivateComponent(*c);
             if (c->awakened_) {
                 c->awakened_ = false;
                 c->OnDestroy();
             }
+            c->whileAlive_.Clear();
         }
         auto& children = x.transform_.children_;
         for (std::size_t i = 0; i < children.size();) {
@@ -477,11 +482,13 @@ void World::DestroyEntityNow(Entity& e) {
 }
 
 void World::DestroyComponentNow(Component& c) {
+    c.destroying_ = true;
     DeactivateComponent(c);
     if (c.awakened_) {
         c.awakened_ = false;
         c.OnDestroy();
     }
+    c.whileAlive_.Clear();
     Entity& e = *c.entity_;
     for (auto it = e.components_.begin(); it != e.components_.end(); ++it) {
         if (it->get() == &c) {

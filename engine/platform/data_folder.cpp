@@ -1,21 +1,34 @@
 #include "engine/platform/data_folder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "engine/platform/atomic_file.h"
 
 namespace engine::DataFolder {
 namespace {
 constexpr const char* kAppFolder = "snack-sprint";
 
-std::string& Current() {
-    static std::string path;
-    return path;
+struct State {
+    std::string path;
+    bool writable = false;
+    std::string lockedPath;
+    int lockFd = -1;  // an open descriptor of the folder holding its lock; closed only by the process end
+};
+State& S() {
+    static State s;
+    return s;
 }
+std::string& Current() { return S().path; }
 
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
@@ -58,10 +71,42 @@ bool Use(const std::string& dir, std::string* error) {
     std::filesystem::create_directories(path, ec);
     if (ec) return fail(path.string() + ": " + ec.message());
     if (!std::filesystem::is_directory(path, ec)) return fail(path.string() + ": not a folder");
-    if (access(path.c_str(), W_OK | X_OK) != 0) return fail(path.string() + ": not writable");
+    if (access(path.c_str(), R_OK | X_OK) != 0) return fail(path.string() + ": cannot be read");
     std::string s = path.string();
     while (s.size() > 1 && s.back() == '/') s.pop_back();
     Current() = s;
+    S().writable = AtomicFile::FolderWritable(s);
+    return true;
+}
+
+bool Writable() { return S().writable; }
+
+bool Lock(std::string* error) {
+    State& st = S();
+    if (st.path.empty()) {
+        if (error) *error = "no data folder in use";
+        return false;
+    }
+    if (st.lockFd >= 0 && st.lockedPath == st.path) return true;
+    // flock on the folder itself: nothing to create (a read-only folder can be locked too), and the
+    // lock goes with the process however it ends.
+    int fd = ::open(st.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = st.path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int e = errno;
+        ::close(fd);
+        if (error)
+            *error = e == EWOULDBLOCK ? st.path + " is in use by another running game (one game per data folder)"
+                                      : st.path + ": cannot be locked: " + std::strerror(e);
+        return false;
+    }
+    if (st.lockFd >= 0) ::close(st.lockFd);
+    st.lockFd = fd;
+    st.lockedPath = st.path;
+    AtomicFile::RemoveStaleTemps(st.path);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
@@ -33,6 +34,9 @@ bool FileStore::Check(std::string_view name, const char* action) const {
 
 bool FileStore::Save(std::string_view name, std::string_view bytes) const {
     if (!Check(name, "save")) return false;
+    // A read-only folder: the game said once at start-up that progress is not saved.
+    std::error_code ec;
+    if (!AtomicFile::FolderWritable(dir_) && std::filesystem::is_directory(dir_, ec)) return false;
     std::string error;
     if (AtomicFile::Write(PathOf(name), bytes, &error)) return true;
     Log::Error("file store: could not save: " + error);

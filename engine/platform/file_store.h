@@ -18,6 +18,8 @@ public:
 
     static bool IsValidName(std::string_view name);
 
+    // False with an error line when the record could not be written; quietly false in a folder that
+    // exists but is read-only.
     bool Save(std::string_view name, std::string_view bytes) const;
     // Nothing when the record does not exist, or when it cannot be read (error line).
     std::optional<std::string> Load(std::string_view name) const;

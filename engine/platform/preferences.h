@@ -12,11 +12,12 @@
 // "nan"}.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -36,6 +37,18 @@ public:
     float GetFloat(std::string_view key, float defaultValue = 0) const;
     std::string GetString(std::string_view key, const std::string& defaultValue = "") const;
 
+    // Typed reads that tell a missing key from one holding another type: the value when the key
+    // holds that type, else nothing.
+    //
+    //   if (auto coins = prefs.TryGetInt("SoftCurrency")) balance = *coins;
+    //   else if (prefs.HasKey("SoftCurrency")) Log::Warning("SoftCurrency is not an integer");
+    //   if (prefs.TypeOf("SoftCurrency") == Preferences::Type::Int) ...
+    enum class Type { None, Int, Float, String };
+    Type TypeOf(std::string_view key) const;
+    std::optional<int32_t> TryGetInt(std::string_view key) const;
+    std::optional<float> TryGetFloat(std::string_view key) const;
+    std::optional<std::string> TryGetString(std::string_view key) const;
+
     // Keys and texts must be valid UTF-8 (the file is JSON); anything else is refused with an error
     // line and the store is left as it was.
     void SetInt(std::string_view key, int32_t value);
@@ -45,12 +58,17 @@ public:
     void DeleteAll();
 
     // Clears the store and reads "<dir>/prefs.json"; later Saves go there. A missing file gives an
-    // empty store. A file that cannot be read or parsed is reported (error line naming the file),
-    // renamed aside (see AtomicFile::MoveAside) and the store starts empty; returns false then.
+    // empty store. A damaged file costs only what is damaged: every whole, usable member is kept, a
+    // value no type can hold (null, true, an array, an integer beyond 32 bits, a number beyond a
+    // float) costs its key (a warning names it), and a break in the JSON costs the members from the
+    // break on. The original is then kept aside (see AtomicFile::CopyAside), the good part written
+    // in its place at once, and an error line names both; returns false. A file that cannot be read
+    // at all is renamed aside and the store starts empty.
     bool Load(const std::string& dir);
 
     // Writes the whole store atomically when anything changed since the last Load or Save. Returns
-    // false (with an error line) when it could not; the values stay in memory for a later try.
+    // false (with an error line) when it could not; the values stay in memory for a later try. In a
+    // folder that was read-only at Load it returns false quietly (the caller says so once).
     bool Save();
 
     // Every key with its value, keys sorted, in the file's form.
@@ -61,11 +79,11 @@ public:
 private:
     using Value = std::variant<int32_t, float, std::string>;
     bool Put(std::string_view key, Value value);
-    bool FromJson(const nlohmann::json& object, std::string* error);
 
     std::map<std::string, Value, std::less<>> values_;
     std::string path_;
     bool dirty_ = false;
+    bool writable_ = true;
 };
 
 }  // namespace engine

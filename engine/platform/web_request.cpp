@@ -17,6 +17,11 @@ struct WebRequest::Job {
     // Read by the worker.
     std::string url;
     std::chrono::milliseconds timeout{};
+    bool post = false;
+    std::string postBody, contentType;
+    bool keepBody = false;
+    std::size_t maxBody = 0;
+    std::string received;  // worker only, until handed over in the result
     std::atomic<bool> cancelled{false};
     std::atomic<bool> workerDone{false};
     // Main thread only.
@@ -89,9 +94,15 @@ private:
         }
     }
 
-    static size_t DiscardBody(char*, size_t size, size_t count, void* userdata) {
+    static size_t ReceiveBody(char* data, size_t size, size_t count, void* userdata) {
         auto* job = static_cast<Job*>(userdata);
-        return job->cancelled ? 0 : size * count;  // 0 makes curl abort the transfer
+        if (job->cancelled) return 0;  // 0 makes curl abort the transfer
+        size_t n = size * count;
+        if (job->keepBody) {
+            if (job->received.size() + n > job->maxBody) return 0;
+            job->received.append(data, n);
+        }
+        return n;
     }
 
     static int Progress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -109,14 +120,22 @@ private:
         curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        curl_slist* headers = nullptr;
+        if (job.post) {
+            headers = curl_slist_append(headers, ("Content-Type: " + job.contentType).c_str());
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.postBody.data());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.postBody.size()));
+        } else {
+            curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        }
         // curl reads 0 as "no limit"; a zero or negative timeout from settings must not mean forever.
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(job.timeout.count())));
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required with threads
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "snack-sprint");
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReceiveBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
@@ -124,12 +143,17 @@ private:
         CURLcode code = curl_easy_perform(curl);
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
         curl_easy_cleanup(curl);
-        if (code != CURLE_OK) {
+        curl_slist_free_all(headers);
+        const long okBelow = job.post ? 300 : 400;
+        if (code == CURLE_WRITE_ERROR && job.keepBody && !job.cancelled) {
+            result.error = "answer longer than " + std::to_string(job.maxBody) + " bytes";
+        } else if (code != CURLE_OK) {
             result.error = detail[0] ? detail : curl_easy_strerror(code);
-        } else if (result.status < 200 || result.status >= 400) {
+        } else if (result.status < 200 || result.status >= okBelow) {
             result.error = "server answered HTTP " + std::to_string(result.status);
         } else {
             result.ok = true;
+            result.body = std::move(job.received);
         }
         return result;
     }
@@ -147,20 +171,53 @@ private:
 
 WebRequest::~WebRequest() { Cancel(); }
 
-void WebRequest::Get(const std::string& url, std::chrono::milliseconds timeout, Callback callback) {
+namespace {
+std::shared_ptr<Job> NewJob(const std::string& url, std::chrono::milliseconds timeout, WebRequest::Callback callback) {
+    auto job = std::make_shared<Job>();
+    job->url = url;
+    job->timeout = timeout;
+    job->callback = std::move(callback);
+    return job;
+}
+}  // namespace
+
+void WebRequest::Start(std::shared_ptr<Job> job) {
     Cancel();
-    job_ = std::make_shared<Job>();
-    job_->url = url;
-    job_->timeout = timeout;
-    job_->callback = std::move(callback);
-    if (!IsWebUrl(url)) {
+    job_ = std::move(job);
+    std::string refusal;
+    if (!IsWebUrl(job_->url))
+        refusal = "refused address " + Quoted(job_->url) + ": not an http(s) address";
+    else if (job_->contentType.find_first_of("\r\n") != std::string::npos)
+        refusal = "refused content type " + Quoted(job_->contentType);
+    if (!refusal.empty()) {
         WebResult refused;
-        refused.error = "refused address " + Quoted(url) + ": not an http(s) address";
+        refused.error = std::move(refusal);
         job_->workerDone = true;
         Deliver(job_, std::move(refused));
         return;
     }
     Workers::Get().Start(job_);
+}
+
+void WebRequest::Get(const std::string& url, std::chrono::milliseconds timeout, Callback callback) {
+    Start(NewJob(url, timeout, std::move(callback)));
+}
+
+void WebRequest::GetBody(const std::string& url, std::chrono::milliseconds timeout, std::size_t maxBodyBytes,
+                         Callback callback) {
+    auto job = NewJob(url, timeout, std::move(callback));
+    job->keepBody = true;
+    job->maxBody = maxBodyBytes;
+    Start(std::move(job));
+}
+
+void WebRequest::Post(const std::string& url, std::string body, std::string contentType,
+                      std::chrono::milliseconds timeout, Callback callback) {
+    auto job = NewJob(url, timeout, std::move(callback));
+    job->post = true;
+    job->postBody = std::move(body);
+    job->contentType = std::move(contentType);
+    Start(std::move(job));
 }
 
 void WebRequest::Cancel() {

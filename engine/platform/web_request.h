@@ -1,7 +1,7 @@
 #pragma once
-// An HTTP(S) GET on a worker thread (libcurl, TLS peers verified), its result handed back to the
-// main thread through MainThread::Post. The response body is not kept. A WebRequest itself is used
-// on the main thread only.
+// An HTTP(S) GET or POST on a worker thread (libcurl, TLS peers verified), its result handed back to
+// the main thread through MainThread::Post. The response body is kept only when asked for. A
+// WebRequest itself is used on the main thread only.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -13,6 +13,7 @@ struct WebResult {
     bool ok = false;  // the transfer finished and the server answered 2xx/3xx
     long status = 0;  // HTTP status of the last response, 0 when none came
     std::string error;  // why ok is false; empty when ok
+    std::string body;   // the answer, for GetBody only
 };
 
 class WebRequest {
@@ -30,6 +31,13 @@ public:
     // runs on the main thread, always later than this call: also for an address refused by
     // IsWebUrl, which fails without touching the network.
     void Get(const std::string& url, std::chrono::milliseconds timeout, Callback callback);
+    // Get that keeps the answer in WebResult::body; an answer longer than `maxBodyBytes` fails.
+    void GetBody(const std::string& url, std::chrono::milliseconds timeout, std::size_t maxBodyBytes,
+                 Callback callback);
+    // POSTs `body` with the given Content-Type (refused when it holds a line break). Redirects are
+    // not followed and only a 2xx answer is ok: a moved collector must not count as delivered.
+    void Post(const std::string& url, std::string body, std::string contentType, std::chrono::milliseconds timeout,
+              Callback callback);
 
     // Drops the callback of the running request and asks the worker to stop.
     void Cancel();
@@ -40,6 +48,7 @@ public:
     struct Job;  // shared by this object, its worker and the posted completion
 
 private:
+    void Start(std::shared_ptr<Job> job);
     std::shared_ptr<Job> job_;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/shadow_fit.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ struct SceneLighting {
     Vec3 sunDirection{0, -1, 0};
     Vec3 sunColor{0, 0, 0};  // colour x intensity
     bool shadows = false;    // quality allows them and the sun casts them
+    bool softShadows = true;  // filtered over several texels (else one filtered comparison)
     float shadowStrength = 1;
     Vec3 ambient{0.45f, 0.47f, 0.52f};
     bool fog = false;
@@ -46,7 +48,7 @@ struct FramePlan {
     Mat4 view{1}, projection{1}, viewProjection{1};
     Vec3 cameraPosition{0, 0, 0};
     SceneLighting lighting;
-    Mat4 lightViewProjection{1};
+    ShadowCascades shadows;
 
     std::vector<Mat4> instances;  // model matrices, grouped
     std::vector<DrawGroup> opaque;
@@ -74,13 +76,14 @@ public:
     void Build(const std::vector<Renderer*>& renderers, Camera& camera, const SceneLighting& lighting,
                long long frame, FramePlan& out);
     // The same in two steps: the camera's and the light's views first (out.viewProjection and
-    // out.lightViewProjection then tell where renderers can matter), then the renderers, which
+    // out.shadows then tell where renderers can matter), then the renderers, which
     // may be any superset of those that the camera sees or that cast into its shadows.
     void Begin(Camera& camera, const SceneLighting& lighting, FramePlan& out);
     void Collect(const std::vector<Renderer*>& renderers, long long frame, FramePlan& out);
     bool CastsShadows() const { return shadows_; }
 
-    static constexpr float ShadowDistance = 60;
+    static constexpr float ShadowDistance = 45;
+    static constexpr int ShadowMapSize = 2048;  // texels on a side of one cascade
 
 private:
     struct Key {
@@ -104,7 +107,7 @@ private:
     };
     void Pack(std::vector<Item>& items, std::vector<DrawGroup>& groups, std::vector<Mat4>& instances);
 
-    Frustum frustum_{}, lightFrustum_{};
+    Frustum frustum_{};
     bool shadows_ = false;
     std::unordered_map<Key, std::uint32_t, KeyHash> groupIndex_;
     std::vector<Item> items_, shadowItems_;

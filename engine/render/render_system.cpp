@@ -200,10 +200,12 @@ void RenderSystem::Gather(const FramePlan& plan, const Camera& camera) {
     }
     grid_.Gather(q, candidates_);
     if (planner_.CastsShadows()) {
-        // Shadow casters count on any layer and at any distance inside the light's box.
-        VisibilityGrid::Query light;
-        GroundBox(plan.lightViewProjection, light.lo, light.hi);
-        grid_.Gather(light, candidates_);
+        // Shadow casters count on any layer and at any distance inside a cascade's box.
+        for (const Mat4& cascade : plan.shadows.viewProjection) {
+            VisibilityGrid::Query light;
+            GroundBox(cascade, light.lo, light.hi);
+            grid_.Gather(light, candidates_);
+        }
     }
     ++gatherStamp_;
     for (Renderer* r : candidates_)
@@ -242,6 +244,7 @@ void RenderSystem::DrawFrame() {
         gl_->DrawCamera(plan_, c == main);
     }
     gl_->DrawOverlay(Overlay::Submitted(), lw, lh);
+    gl_->EndFrame();
 }
 
 void RenderSystem::Present() {
@@ -251,7 +254,9 @@ void RenderSystem::Present() {
 void RenderSystem::Render() {
     UpdateVisibility();
     if (gl_) {
-        if (Input::GetKeyDown("F11")) window_->ToggleFullscreen();
+        bool alt = Input::GetKey("Left Alt") || Input::GetKey("Right Alt");
+        if (Input::GetKeyDown("F11") || (alt && (Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter"))))
+            window_->ToggleFullscreen();
         DrawFrame();
         if (!screenshotPath_.empty()) WriteScreenshot();
         Present();

@@ -7,32 +7,13 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(GameAssets);
 
-namespace {
-engine::Ref<GameAssets>& Registered() {
-    static engine::Ref<GameAssets> instance;
-    return instance;
-}
-}  // namespace
-
 void GameAssets::Reflect(engine::Fields& f) {
     f("PfPlayerTransform", PfPlayerTransform)("PMSLide", PMSLide)("Coin", Coin)("Apple", Apple)("Broccoli", Broccoli)(
         "BigBroccoli", BigBroccoli)("Burger", Burger)("BigBurger", BigBurger)("Cake", Cake)("French_fries", French_fries)(
         "Hotdog", Hotdog)("Сucumber", Сucumber)("Finish", Finish)("HitWall", HitWall)("CameraUI", CameraUI);
 }
 
-GameAssets* GameAssets::Instance() {
-    if (!Registered())
-        if (engine::World* w = engine::World::Current()) Registered().Reset(w->FindObjectOfType<GameAssets>());
-    return Registered().Get();
-}
-
-void GameAssets::Awake() {
-    if (!Registered()) Registered().Reset(this);
-}
-
-void GameAssets::OnDestroy() {
-    if (Registered().Get() == this) Registered().Reset();
-}
+void GameAssets::Awake() { ClaimInstance(this); }
 
 const std::shared_ptr<const engine::Template>& GameAssets::TemplateFor(EatType type) const {
     static const std::shared_ptr<const engine::Template> none;

@@ -6,17 +6,17 @@
 #include "engine/content/fields.h"
 #include "engine/content/template.h"
 #include "engine/core/component.h"
+#include "engine/core/scene_singleton.h"
 #include "engine/physics/physic_material.h"
 #include "game/core/enums.h"
 
 namespace game {
 
-class GameAssets : public engine::Component {
+// Instance(): the registered table, else the one found in the scene.
+class GameAssets : public engine::Component,
+                   public engine::SceneSingleton<GameAssets, engine::SingletonLookup::FindInScene> {
 public:
     void Reflect(engine::Fields& f) override;
-
-    // The registered table, else the one found in the scene (cached).
-    static GameAssets* Instance();
 
     // The pickup template of an edible kind; null for None or a kind without a template.
     const std::shared_ptr<const engine::Template>& TemplateFor(EatType type) const;
@@ -32,7 +32,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 };
 
 }  // namespace game

@@ -13,7 +13,11 @@
 #include "game/core/game_events.h"
 #include "game/core/game_settings_manager.h"
 #include "game/core/level_manager.h"
+#include "game/player/camera_controller.h"
+#include "game/player/player_settings.h"
+#include "game/player/touch_input.h"
 #include "game/saves/saves.h"
+#include "game/states/player_system.h"
 
 namespace game {
 
@@ -24,58 +28,59 @@ constexpr const char* kApplicationVersion = "1.0.0";
 constexpr int kUntouchedCullLayer = 4;
 constexpr float kLayerCullDistance = 120;
 
-engine::Ref<GameManager>& Registered() {
-    static engine::Ref<GameManager> instance;
-    return instance;
-}
 HeroineSpawner& Spawner() {
     static HeroineSpawner spawner;
     return spawner;
 }
+GameManagerServices& InstalledServices() {
+    static GameManagerServices services;
+    return services;
+}
 }  // namespace
 
 void GameManager::Reflect(engine::Fields& f) {
-    f("_directionLight", _directionLight)("_eventSystem", _eventSystem)("_bannerGame", _bannerGame)(
-        "_selectedPlayer", _selectedPlayer)("_connectionProbe", _connectionProbe)(
-        "_assGrowSettingsDefault", _assGrowSettingsDefault)("_assGrowSettingsFirst", _assGrowSettingsFirst)(
-        "_assGrowSettingsSecond", _assGrowSettingsSecond);
+    f("cameraFollow", _cameraFollow)("_playerSettings", _playerSettings)("_touchSettings", _touchSettings)(
+        "_playerSystem", _playerSystem)("_touchInput", _touchInput)("_directionLight", _directionLight)(
+        "_eventSystem", _eventSystem)("_bannerGame", _bannerGame)("_selectedPlayer", _selectedPlayer)(
+        "_connectionProbe", _connectionProbe)("_assGrowSettingsDefault", _assGrowSettingsDefault)(
+        "_assGrowSettingsFirst", _assGrowSettingsFirst)("_assGrowSettingsSecond", _assGrowSettingsSecond);
+    f("_followCamera", _followCamera);
 }
+
+void GameManager::SetCameraFollow(game::CameraController* c) { _cameraFollow.Reset(c); }
+void GameManager::SetPlayerSystem(game::PlayerSystem* s) { _playerSystem.Reset(s); }
+void GameManager::SetTouchInput(game::TouchInput* t) { _touchInput.Reset(t); }
 
 void GameManager::ApplyGrowVariant() {
     const auto& variant = Saves::IsGrowAssFirstValue() ? _assGrowSettingsFirst : _assGrowSettingsSecond;
     if (_assGrowSettingsDefault && variant) _assGrowSettingsDefault->CopyFrom(*variant);
 }
 
-GameManager* GameManager::Instance() {
-    if (!Registered())
-        if (engine::World* w = engine::World::Current()) Registered().Reset(w->FindObjectOfType<GameManager>());
-    return Registered().Get();
-}
-
 void GameManager::SetHeroineSpawner(HeroineSpawner spawner) { Spawner() = std::move(spawner); }
 const HeroineSpawner& GameManager::GetHeroineSpawner() { return Spawner(); }
+void GameManager::SetServices(GameManagerServices services) { InstalledServices() = std::move(services); }
 
 void GameManager::Awake() {
-    Registered().Reset(this);
+    ClaimInstance(this, Claim::TakeOver);
     GameEvents::OnGamePalitra.Raise();
 }
 
 void GameManager::Start() {
     if (Saves::IsFirstApplicationStart()) {
+        if (InstalledServices().firstApplicationStart) InstalledServices().firstApplicationStart();
         Saves::SelectedStoreItem().SetValue(_selectedPlayer);
         Saves::ApplicationVersion().SetValue(kApplicationVersion);
     }
     ApplyGrowVariant();
     engine::Time::SetTargetFrameRate(60);
     if (LevelManager* levels = LevelManager::Instance()) {
-        LevelManager::OnLevelLoadAsync.Subscribe(this, &GameManager::LevelLoadAsyns);
-        _listensToLevelManager = true;
+        Listen(LevelManager::OnLevelLoadAsync, &GameManager::LevelLoadAsyns);
         levels->LoadLevel();
     } else {
         LevelLoadAsyns();  // the level is part of the scene
     }
     CheckDifferentNumLevels();
-    Saves::ValueGrowAss().OnChanged.Subscribe(this, &GameManager::OnValueGrowAssChanged);
+    Listen(Saves::ValueGrowAss().OnChanged, &GameManager::OnValueGrowAssChanged);
     if (engine::Camera* camera = engine::Camera::Main()) {
         auto& distances = camera->layerCullDistances;
         distances.resize(32, 0.0f);
@@ -84,14 +89,9 @@ void GameManager::Start() {
     }
 }
 
-void GameManager::OnDestroy() {
-    Saves::ValueGrowAss().OnChanged.Unsubscribe(this, &GameManager::OnValueGrowAssChanged);
-    if (_listensToLevelManager) LevelManager::OnLevelLoadAsync.Unsubscribe(this, &GameManager::LevelLoadAsyns);
-    if (Registered().Get() == this) Registered().Reset();
-}
-
 void GameManager::LevelLoadAsyns() {
     if (_bannerGame) _bannerGame->SetActive(true);
+    if (InstalledServices().loadBanner) InstalledServices().loadBanner();
     engine::Entity* respawn = engine::World::Get().FindWithTag("Respawn");
     if (!respawn) {
         // Without a start point the level cannot be played; leave it unannounced rather than

@@ -10,22 +10,9 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(GameSettingsManager);
 
-namespace {
-engine::Ref<GameSettingsManager>& Registered() {
-    static engine::Ref<GameSettingsManager> instance;
-    return instance;
-}
-}  // namespace
-
 void GameSettingsManager::Reflect(engine::Fields& f) {
     f("_obstacleGirlsSettings", _obstacleGirlsSettings)("_gameSettings", _gameSettings)(
         "_levelSettings", _levelSettings)("_isDebug", _isDebug);
-}
-
-GameSettingsManager* GameSettingsManager::Instance() {
-    if (!Registered())
-        if (engine::World* w = engine::World::Current()) Registered().Reset(w->FindObjectOfType<GameSettingsManager>());
-    return Registered().Get();
 }
 
 int GameSettingsManager::ParseRateUs(const std::string& text) {
@@ -37,19 +24,13 @@ int GameSettingsManager::ParseRateUs(const std::string& text) {
 }
 
 void GameSettingsManager::Awake() {
-    Registered().Reset(this);
+    ClaimInstance(this, Claim::TakeOver);
     if (_gameSettings) _gameSettings->_adsWatchLevel = Saves::GetNumberInterstitialLevel();
 }
 
 void GameSettingsManager::Start() {
-    Saves::ValueRateUs().OnChanged.Subscribe(this, &GameSettingsManager::ApplyRateUs);
-    _subscribed = true;
+    Listen(Saves::ValueRateUs().OnChanged, &GameSettingsManager::ApplyRateUs);
     ApplyRateUs(Saves::ValueRateUs().Value());
-}
-
-void GameSettingsManager::OnDestroy() {
-    if (_subscribed) Saves::ValueRateUs().OnChanged.Unsubscribe(this, &GameSettingsManager::ApplyRateUs);
-    if (Registered().Get() == this) Registered().Reset();
 }
 
 void GameSettingsManager::ApplyRateUs(const std::string& value) {

@@ -6,17 +6,17 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/core/scene_singleton.h"
 #include "game/core/game_settings.h"
 
 namespace game {
 
-class GameSettingsManager : public engine::Component {
+// Instance(): the registered manager (the newest), else the one found in the scene.
+class GameSettingsManager : public engine::Component,
+                            public engine::SceneSingleton<GameSettingsManager, engine::SingletonLookup::FindInScene> {
 public:
     // "_obstacleGirlsSettings", "_gameSettings", "_levelSettings", "_isDebug"
     void Reflect(engine::Fields& f) override;
-
-    // The registered manager, else the one found in the scene (cached).
-    static GameSettingsManager* Instance();
 
     GameSettings* GetGameSettings() const { return _gameSettings.get(); }
     const LevelSettings* GetLevelSettings() const { return _levelSettings.get(); }
@@ -32,7 +32,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void ApplyRateUs(const std::string& value);
@@ -41,7 +40,6 @@ private:
     std::shared_ptr<GameSettings> _gameSettings;
     std::shared_ptr<const LevelSettings> _levelSettings;
     bool _isDebug = false;
-    bool _subscribed = false;
 };
 
 }  // namespace game

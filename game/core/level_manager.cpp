@@ -1,7 +1,9 @@
 #include "game/core/level_manager.h"
 
+#include <cstdint>
+
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
-#include "engine/content/state_dump.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/game_events.h"
@@ -13,32 +15,13 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(LevelManager);
 
 namespace {
-engine::Ref<LevelManager>& Registered() {
-    static engine::Ref<LevelManager> instance;
-    return instance;
-}
 const engine::Vec3 kOrigin{0, 0, 0};
 const engine::Quat kNoRotation{1, 0, 0, 0};
-
-// The level in the --state-out snapshot: what is placed and what comes next.
-const bool kStateSection = [] {
-    engine::StateDump::AddSection("level", [] {
-        LevelManager* m = LevelManager::Instance();
-        if (!m) return engine::Json(nullptr);
-        return engine::Json{{"name", m->Level() ? LevelManager::Namelevel : std::string()},
-                            {"asset", m->AssetReferenceLast()},
-                            {"next", m->AssetReferenceNext()},
-                            {"nextPreloaded", m->HasPreloadedNext()}};
-    });
-    return true;
-}();
 }  // namespace
 
 void LevelManager::Reflect(engine::Fields& f) {
     f("_numberlevelLoop", _numberlevelLoop)("_enviroment", _enviroment);
 }
-
-LevelManager* LevelManager::Instance() { return Registered().Get(); }
 
 int LevelManager::PoolSlot(int n, int poolSize, int loop) {
     if (poolSize <= 0) return -1;
@@ -50,13 +33,11 @@ int LevelManager::PoolSlot(int n, int poolSize, int loop) {
 }
 
 void LevelManager::Awake() {
-    if (Registered()) {
+    if (!ClaimInstance(this)) {
         // The game scene was reloaded and the first manager survived it.
         engine::World::Get().Destroy(&GetEntity());
         return;
     }
-    Registered().Reset(this);
-    _registered = true;
     engine::World::Get().DontDestroyOnLoad(&GetEntity());
 
     if (auto* settings = GameSettingsManager::Instance())
@@ -66,9 +47,9 @@ void LevelManager::Awake() {
         engine::Log::Error("_numberlevelLoop " + std::to_string(_numberlevelLoop) + " is outside the level pool of " +
                            std::to_string(_levelPool.size()) + "; the whole pool repeats");
 
-    GameEvents::OnRestartGame.Subscribe(this, &LevelManager::RestartGame);
-    GameEvents::OnAllRestartGame.Subscribe(this, &LevelManager::LoseGame);
-    GameEvents::OnGameLose.Subscribe(this, &LevelManager::LoseGame);
+    Listen(GameEvents::OnRestartGame, &LevelManager::RestartGame);
+    Listen(GameEvents::OnAllRestartGame, &LevelManager::LoseGame);
+    Listen(GameEvents::OnGameLose, &LevelManager::LoseGame);
 
     const int index = PoolIndex(Saves::LevelComplete().Value());
     if (index < 0) return;
@@ -83,17 +64,13 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::OnDestroy() {
-    if (!_registered) return;
-    GameEvents::OnRestartGame.Unsubscribe(this, &LevelManager::RestartGame);
-    GameEvents::OnAllRestartGame.Unsubscribe(this, &LevelManager::LoseGame);
-    GameEvents::OnGameLose.Unsubscribe(this, &LevelManager::LoseGame);
+    if (!HoldsInstance(this)) return;  // a duplicate placed nothing
     if (_level) {
         ReleaseLevel(_level.Get());
         ReleaseAsset(_assetReferenceLast);
         ReleaseAsset(_assetReferenceNext);
         _level.Reset();
     }
-    if (Registered().Get() == this) Registered().Reset();
 }
 
 void LevelManager::LoadLevel() {
@@ -155,7 +132,9 @@ void LevelManager::Place(int index) {
         OnLevelLoadAsync.Raise();
     };
 
-    const int next = PoolIndex(Saves::LevelComplete().Value() + 1);
+    // After the last level a win can count (Add saturates) comes that level again.
+    const int completed = Saves::LevelComplete().Value();
+    const int next = PoolIndex(completed < INT32_MAX ? completed + 1 : completed);
     if (next < 0) return;
     _assetReferenceNext = _levelPool[next];
     if (LoadedAsset(_assetReferenceNext)) return;

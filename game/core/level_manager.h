@@ -12,15 +12,15 @@
 #include "engine/content/template.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/scene_singleton.h"
 
 namespace game {
 
-class LevelManager : public engine::Component {
+class LevelManager : public engine::Component, public engine::SceneSingleton<LevelManager> {
 public:
     // "_numberlevelLoop", "_enviroment" (procedural levels are off: generated levels come from the pool)
     void Reflect(engine::Fields& f) override;
 
-    static LevelManager* Instance();
     static inline engine::Event<> OnLevelLoadAsync;  // a level instance is in place
     static inline std::string Namelevel;             // name of the level instance in place
 
@@ -61,7 +61,6 @@ private:
     std::string _assetReferenceNext;
     bool _isFirstLevelLoad = false;
 
-    bool _registered = false;
     std::map<std::string, std::shared_ptr<engine::TemplateLoad>> _loads;  // by asset path
 };
 

@@ -12,13 +12,9 @@ void VibroButton::Reflect(engine::Fields& f) { f("_on", _on)("_off", _off)("_ima
 void VibroButton::Start() {
     if (auto* button = GetComponent<engine::Button>()) {
         _button = button;
-        button->onClick.Subscribe(this, &VibroButton::OnClick);
+        Listen(button->onClick, &VibroButton::OnClick);
     }
     Refresh();
-}
-
-void VibroButton::OnDestroy() {
-    if (auto* button = _button.Get()) button->onClick.Unsubscribe(this, &VibroButton::OnClick);
 }
 
 void VibroButton::OnClick() {

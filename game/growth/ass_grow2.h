@@ -7,7 +7,7 @@
 #include "engine/content/curve.h"
 #include "engine/core/component.h"
 #include "game/core/enums.h"
-#include "game/growth/ass_grow_settings.h"
+#include "game/core/ass_grow_settings.h"
 
 namespace engine {
 class SkinnedMeshRenderer;

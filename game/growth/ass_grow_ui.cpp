@@ -25,7 +25,7 @@ engine::Vec2 AssGrowUI::ArrowOf(float health) const {
 }
 
 void AssGrowUI::Setup(int min, int max, PlayerHandler* playerHandler) {
-    Unsubscribe();
+    _healthListeners.Clear();
     StopAnimations();
     _min = min;
     _max = max;
@@ -35,11 +35,8 @@ void AssGrowUI::Setup(int min, int max, PlayerHandler* playerHandler) {
     _healthSystem = std::make_unique<HealthSystem>(static_cast<float>(max), static_cast<float>(min), health);
     if (auto* fill = _imageFill.Get()) fill->fillAmount = FillOf(health);
     if (auto* arrow = _arrowFill.Get()) arrow->SetAnchoredPosition(ArrowOf(health));
-    if (playerHealth) {
-        playerHealth->OnHealthChanged.Subscribe(this, &AssGrowUI::OnPlayerHealthChanged);
-        _playerHealth = playerHealth;
-    }
-    _healthSystem->OnHealthChanged.Subscribe(this, &AssGrowUI::OnHealthChanged);
+    if (playerHealth) _healthListeners.Add(playerHealth->OnHealthChanged, this, &AssGrowUI::OnPlayerHealthChanged);
+    _healthListeners.Add(_healthSystem->OnHealthChanged, this, &AssGrowUI::OnHealthChanged);
     if (auto* marker = _imageAssMax.Get()) _defaultSprite = marker->sprite;
 }
 
@@ -79,19 +76,9 @@ void AssGrowUI::StopAnimations() {
     _arrowAnimation = {};
 }
 
-void AssGrowUI::Unsubscribe() {
-    // The heroine may be gone with her level already; her health system went with her.
-    if (_playerHealth && _playerHandler && _playerHandler->GetHealthSystem() == _playerHealth)
-        _playerHealth->OnHealthChanged.Unsubscribe(this, &AssGrowUI::OnPlayerHealthChanged);
-    _playerHealth = nullptr;
-    if (_healthSystem) _healthSystem->OnHealthChanged.Unsubscribe(this, &AssGrowUI::OnHealthChanged);
-}
-
 void AssGrowUI::OnDisable() {
     StopAnimations();
-    Unsubscribe();
+    _healthListeners.Clear();  // the heroine's health may be gone with her level already
 }
-
-void AssGrowUI::OnDestroy() { Unsubscribe(); }
 
 }  // namespace game

@@ -32,12 +32,10 @@ public:
 
 protected:
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     void OnPlayerHealthChanged(HealthSystem& sender, const OnHealthEventArgs& e);
     void OnHealthChanged(HealthSystem& sender, const OnHealthEventArgs& e);
-    void Unsubscribe();
     void StopAnimations();
     float FillOf(float health) const;
     engine::Vec2 ArrowOf(float health) const;
@@ -52,7 +50,7 @@ private:
     engine::RoutineHandle _fillAnimation, _arrowAnimation;
     std::unique_ptr<HealthSystem> _healthSystem;
     engine::Ref<PlayerHandler> _playerHandler;
-    HealthSystem* _playerHealth = nullptr;  // the heroine's, while subscribed
+    engine::Subscriptions _healthListeners;  // the heroine's health and the bar's own, until disabled
     engine::SpritePtr _defaultSprite;
     int _min = 0;
     int _max = 0;

@@ -34,25 +34,19 @@ engine::Vec2 TapGrowUI::ArrowOf(float value) const {
 
 void TapGrowUI::Start() {
     Setup(_minTap, _maxTap);
-    GameEvents::OnFinishTapPause.Subscribe(this, &TapGrowUI::OnFinishTapPause);
-    _subscribed = true;
+    Listen(GameEvents::OnFinishTapPause, &TapGrowUI::OnFinishTapPause);
 }
 
 void TapGrowUI::Setup(int min, int max) {
-    if (_healthSystem) _healthSystem->OnHealthChanged.Unsubscribe(this, &TapGrowUI::OnHealthChanged);
+    _healthChanged.Reset();
     _min = min;
     _max = max;
     const auto start = static_cast<float>(_lastAmountTap);
     _healthSystem = std::make_unique<HealthSystem>(static_cast<float>(max), static_cast<float>(min), start);
     if (auto* fill = _imageFill.Get()) fill->fillAmount = FillOf(start);
     if (auto* arrow = _arrowFill.Get()) arrow->SetAnchoredPosition(ArrowOf(start));
-    _healthSystem->OnHealthChanged.Subscribe(this, &TapGrowUI::OnHealthChanged);
+    _healthChanged = _healthSystem->OnHealthChanged.Listen(this, &TapGrowUI::OnHealthChanged);
     _lastTimeUp = engine::Time::UnscaledTime();
-}
-
-void TapGrowUI::OnDestroy() {
-    if (_subscribed) GameEvents::OnFinishTapPause.Unsubscribe(this, &TapGrowUI::OnFinishTapPause);
-    _subscribed = false;
 }
 
 void TapGrowUI::Update() {

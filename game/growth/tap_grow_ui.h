@@ -31,7 +31,6 @@ public:
 protected:
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void OnHealthChanged(HealthSystem& sender, const OnHealthEventArgs& e);
@@ -50,13 +49,13 @@ private:
     float _durationDown = 0.1f;
     engine::RoutineHandle _fillAnimation, _arrowAnimation;
     std::unique_ptr<HealthSystem> _healthSystem;
+    engine::Subscription _healthChanged;  // on _healthSystem, replaced with it
     int _min = 0;
     int _max = 0;
     int _lastAmountTap = 0;
     float _lastTimeUp = 0;
     float _damageDown = 0;
     bool _isPause = false;
-    bool _subscribed = false;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
 #include "engine/core/entity.h"
+#include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_mesh.h"
@@ -43,6 +44,12 @@ void ColoringTMP::Start() {
     PalitraManager* palette = PalitraManager::Instance();
     if (!palette || !_tmp) return;
     auto material = palette->GetMaterialTMP(_key);
+    if (material && !IsTextMaterial(*material)) {
+        // It would draw every glyph as a solid block: the text keeps its own look.
+        engine::Log::Error(GetEntity().Path() + ": ColoringTMP \"" + _key + "\": \"" + material->Name() +
+                           "\" is not a text material; the text keeps its own");
+        return;
+    }
     _tmp->SetSharedMaterials(material ? std::vector<std::shared_ptr<engine::Material>>{material}
                                       : std::vector<std::shared_ptr<engine::Material>>{});
 }

@@ -23,7 +23,12 @@ struct PalitraImage {
     engine::SpritePtr _sprite;
     void Reflect(engine::Fields& f) { f("_key", _key)("_sprite", _sprite); }
 };
-// The 3D text look of a key: the material its glyphs are drawn with.
+// A 3D text cuts its glyphs out of the font atlas by alpha: a text material is unlit and
+// alpha-blended, and the atlas takes its main image slot (an opaque material draws every glyph as
+// a solid block).
+bool IsTextMaterial(const engine::Material& material);
+
+// The 3D text look of a key: the material its glyphs are drawn with (a text material).
 struct PalitraTMP {
     std::string _key;
     std::shared_ptr<engine::Material> _materialTMP;

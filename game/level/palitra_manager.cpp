@@ -17,11 +17,6 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(PalitraManager);
 
 namespace {
-engine::Ref<PalitraManager>& Registered() {
-    static engine::Ref<PalitraManager> instance;
-    return instance;
-}
-
 // x - floor(x / count) * count, as the palette cycle is defined on reals.
 int Wrap(int x, int count) {
     if (count <= 0) return 0;
@@ -32,30 +27,21 @@ int Wrap(int x, int count) {
 
 void PalitraManager::Reflect(engine::Fields& f) { f("_palitras", _palitras); }
 
-PalitraManager* PalitraManager::Instance() { return Registered().Get(); }
-
 int PalitraManager::PaletteIndex(int completedLevels, int changeEach, int paletteCount) {
     return Wrap(changeEach == 0 ? 0 : completedLevels / changeEach, paletteCount);
 }
 
 void PalitraManager::Awake() {
-    if (Registered() && Registered().Get() != this) {
+    if (!ClaimInstance(this)) {  // the first one survived the reload
         engine::Destroy(&GetEntity());
         return;
     }
-    Registered().Reset(this);
     engine::World::Get().DontDestroyOnLoad(&GetEntity());
 }
 
 void PalitraManager::OnEnable() {
-    if (Registered().Get() != this) return;  // a duplicate on its way out
-    GameEvents::OnGamePalitra.Subscribe(this, &PalitraManager::SelectPalitra);
-}
-
-void PalitraManager::OnDisable() { GameEvents::OnGamePalitra.Unsubscribe(this, &PalitraManager::SelectPalitra); }
-
-void PalitraManager::OnDestroy() {
-    if (Registered().Get() == this) Registered().Reset();
+    if (Instance() != this) return;  // a duplicate on its way out
+    Listen(GameEvents::OnGamePalitra, &PalitraManager::SelectPalitra);
 }
 
 void PalitraManager::SelectPalitra() {

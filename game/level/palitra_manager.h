@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/scene_singleton.h"
 #include "game/level/palitra_asset.h"
 
 namespace game {
 
-class PalitraManager : public engine::Component {
+class PalitraManager : public engine::Component, public engine::SceneSingleton<PalitraManager> {
 public:
     void Reflect(engine::Fields& f) override;
-
-    static PalitraManager* Instance();
     static inline int SelectIndexPalitra = 0;
     static inline int StepBeforeChangePalitra = 0;
 
@@ -38,8 +37,6 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     engine::Color LookUpColor(const std::string& key);

@@ -3,8 +3,6 @@
 #include <optional>
 #include <unordered_map>
 
-#include "engine/content/assets.h"
-#include "engine/content/fields.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
 
@@ -18,25 +16,6 @@ void SegmentInfo::Reflect(engine::Fields& f) {
 }
 
 namespace {
-
-// Applies every SegmentLevel entry of a node, the nested template's first, as building would.
-bool ReadNode(const engine::Json& node, SegmentInfo& info, engine::ReadContext& ctx, int depth) {
-    bool found = false;
-    if (auto nested = node.find("template"); nested != node.end() && nested->is_string() && depth < 16) {
-        if (auto t = engine::Assets::LoadTemplate(nested->get<std::string>()))
-            found = ReadNode(t->Root(), info, ctx, depth + 1);
-    }
-    auto components = node.find("components");
-    if (components == node.end() || !components->is_array()) return found;
-    for (const engine::Json& c : *components) {
-        auto type = c.find("type");
-        if (type == c.end() || *type != "SegmentLevel") continue;
-        engine::Fields f(ctx, c);
-        info.Reflect(f);
-        found = true;
-    }
-    return found;
-}
 
 struct CachedInfo {
     std::weak_ptr<const engine::Template> segment;
@@ -52,9 +31,7 @@ const SegmentInfo* SegmentLevel::Of(const std::shared_ptr<const engine::Template
     if (entry.segment.lock() != segment) {
         entry.segment = segment;
         entry.info.reset();
-        SegmentInfo info;
-        engine::ReadContext ctx(segment->Path());
-        if (ReadNode(segment->Root(), info, ctx, 0) && !ctx.Failed()) entry.info = info;
+        engine::ReadRootComponent<SegmentLevel>(*segment, [&entry](const SegmentLevel& s) { entry.info = s.Info(); });
     }
     return entry.info ? &*entry.info : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/camera/camera_extensions.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/log.h"
@@ -40,19 +41,13 @@ void CameraController::Awake() {
         if (!self) return nullptr;
         engine::Vec3 p{0, 0, 0};
         if (auto* camera = engine::Camera::Main()) p = camera->GetTransform().Position();
-        return {{"key", engine::EnumName(self->_currentState)}, {"position", {p.x, p.y, p.z}}};
+        engine::Json history = engine::Json::array();
+        for (const auto& [key, time] : self->_history) history.push_back({{"key", engine::EnumName(key)}, {"time", time}});
+        return {{"key", engine::EnumName(self->_currentState)}, {"position", {p.x, p.y, p.z}}, {"history", history}};
     });
 }
 
-void CameraController::Start() {
-    GameEvents::OnGameStart.Subscribe(this, &CameraController::OnGameStart);
-    _startSubscribed = true;
-}
-
-void CameraController::OnDestroy() {
-    if (_startSubscribed) GameEvents::OnGameStart.Unsubscribe(this, &CameraController::OnGameStart);
-    if (auto* system = _subscribedSystem.Get()) system->OnStateChanged.Unsubscribe(this, &CameraController::OnStateChanged);
-}
+void CameraController::Start() { Listen(GameEvents::OnGameStart, &CameraController::OnGameStart); }
 
 void CameraController::OnGameStart() {
     if (auto* start = _startCamera.Get()) start->GetEntity().SetActive(false);
@@ -73,7 +68,9 @@ void CameraController::Setup(PlayerHandler* player, engine::Vec3) {
         _lockCameraY = main->GetEntity().GetComponent<LockCameraY>();
     }
     if (!player) return;
-    if (auto* lock = _lockCameraX.Get()) lock->SetPlayer(&player->GetEntity());
+    // The camera follows her drawn figure (smoothed between physics steps), not the body itself.
+    engine::Entity& followed = player->RootPlayer() ? player->RootPlayer()->GetEntity() : player->GetEntity();
+    if (auto* lock = _lockCameraX.Get()) lock->SetPlayer(&followed);
 
     // The rig is authored as offsets from her.
     const engine::Vec3 at = player->GetTransform().Position();
@@ -83,23 +80,26 @@ void CameraController::Setup(PlayerHandler* player, engine::Vec3) {
     if (auto* lock = _lockCameraY.Get()) lock->m_YPosition = GetTransform().Position().y;
     if (auto* main = _mainCamera.Get()) {
         main->GetTransform().SetPosition(GetTransform().Position());
-        main->follow = &player->GetEntity();
+        main->follow = &followed;
         main->ForceCameraPosition(GetTransform().Position(), main->GetTransform().Rotation());
     }
 
-    if (auto* old = _subscribedSystem.Get()) old->OnStateChanged.Unsubscribe(this, &CameraController::OnStateChanged);
+    _stateChanged.Reset();
     if (!_movementSystem) _movementSystem = player->GetPlayerSystem();
-    if (auto* system = _movementSystem.Get()) {
-        system->OnStateChanged.Subscribe(this, &CameraController::OnStateChanged);
-        _subscribedSystem = system;
-    }
+    if (auto* system = _movementSystem.Get()) _stateChanged = system->OnStateChanged.Listen(this, &CameraController::OnStateChanged);
     _stateCamera = StateCamera::Setup;
 }
 
 void CameraController::Select(PlayerStates key) {
-    _cameraSettings = FindRecord(key);
     // A key without a record keeps the current framing rather than losing the camera.
-    if (_cameraSettings) _currentState = _cameraSettings->statePosition;
+    auto record = FindRecord(key);
+    if (!record) return;
+    _cameraSettings = std::move(record);
+    _currentState = _cameraSettings->statePosition;
+    // The latest keys, for the state snapshot.
+    constexpr std::size_t kHistoryLimit = 256;
+    if (_history.size() >= kHistoryLimit) _history.pop_front();
+    _history.emplace_back(_currentState, engine::Time::TimeSinceStart());
 }
 
 void CameraController::OnStateChanged(BaseState& state) {

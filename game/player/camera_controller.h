@@ -1,7 +1,9 @@
 #pragma once
 // The game camera: picks a framing record for the heroine's movement state and eases the virtual
 // camera's offset, tilt, pan and follow attachment toward it every physics step.
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/content/record.h"
@@ -73,7 +75,6 @@ protected:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
-    void OnDestroy() override;
 
 private:
     std::shared_ptr<const CameraStateSettings> FindRecord(PlayerStates key) const;
@@ -94,8 +95,8 @@ private:
     engine::Ref<LockCameraY> _lockCameraY;
     StateCamera _stateCamera = StateCamera::None;
     PlayerStates _currentState = PlayerStates::None;
-    engine::Ref<PlayerSystem> _subscribedSystem;
-    bool _startSubscribed = false;
+    engine::Subscription _stateChanged;  // on the movement system set up last
+    std::deque<std::pair<PlayerStates, float>> _history;  // keys selected, with the time
 };
 
 }  // namespace game

@@ -1,7 +1,6 @@
 // How the game manager places the heroine in a freshly loaded level: her template from the game
-// assets at the respawn point, then the state machine, the touch steering and the camera set up with
-// her. Installed when the program starts.
-#include "engine/core/world.h"
+// assets at the respawn point with the manager's player settings, then the manager's state machine,
+// touch steering and follow camera set up with her. Installed when the program starts.
 #include "game/core/game_assets.h"
 #include "game/core/game_manager.h"
 #include "game/player/camera_controller.h"
@@ -13,22 +12,18 @@ namespace game {
 
 namespace {
 
-engine::Component* SpawnHeroine(GameManager&, engine::Transform& respawn) {
+engine::Component* SpawnHeroine(GameManager& manager, engine::Transform& respawn) {
     GameAssets* assets = GameAssets::Instance();
     if (!assets || !assets->PfPlayerTransform) return nullptr;
-    engine::World& world = engine::World::Get();
-    auto* system = world.FindObjectOfType<PlayerSystem>();
-    std::shared_ptr<const PlayerSettings> settings = system ? system->GetPlayerSettings() : nullptr;
+    std::shared_ptr<const PlayerSettings> settings = manager.PlayerSettings();
     if (!settings) settings = std::make_shared<PlayerSettings>();
     const engine::Vec2 healths{static_cast<float>(settings->MaxXP()), static_cast<float>(settings->MinXp())};
+    PlayerSystem* system = manager.PlayerSystem();
     PlayerHandler* player = PlayerHandler::CreatePlayer(*assets->PfPlayerTransform, healths, system, &respawn);
     if (!player) return nullptr;
     if (system) system->Setup(player);
-    auto* touch = system && system->GetTouchInput() ? system->GetTouchInput() : world.FindObjectOfType<TouchInput>();
-    if (touch) touch->SetPlayerTransform(&player->GetTransform());
-    auto* camera = system && system->GetCameraController() ? system->GetCameraController()
-                                                           : world.FindObjectOfType<CameraController>();
-    if (camera) camera->Setup(player, respawn.LocalPosition());
+    if (TouchInput* touch = manager.TouchInput()) touch->SetPlayerTransform(&player->GetTransform());
+    if (CameraController* camera = manager.CameraFollow()) camera->Setup(player, respawn.LocalPosition());
     return player;
 }
 

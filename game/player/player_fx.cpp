@@ -18,12 +18,7 @@ void PlayerFx::Reflect(engine::Fields& f) {
 
 void PlayerFx::Start() {
     _assGrow = GetComponentInChildren<AssGrow2>(true);
-    Saves::LevelUpgradeHumans().OnChanged.Subscribe(this, &PlayerFx::OnSizeUpgrade);
-    _subscribed = true;
-}
-
-void PlayerFx::OnDestroy() {
-    if (_subscribed) Saves::LevelUpgradeHumans().OnChanged.Unsubscribe(this, &PlayerFx::OnSizeUpgrade);
+    Listen(Saves::LevelUpgradeHumans().OnChanged, &PlayerFx::OnSizeUpgrade);
 }
 
 void PlayerFx::ResizeButtFX(int assSize) {

@@ -25,7 +25,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void OnSizeUpgrade(int level);
@@ -34,7 +33,6 @@ private:
     engine::AnimationCurve _sizeButtFx;
     engine::AnimationCurve _offsetYAssSlide;
     engine::Ref<AssGrow2> _assGrow;
-    bool _subscribed = false;
 };
 
 class VibroPlayer : public engine::Component {

@@ -49,6 +49,10 @@ PlayerHandler* PlayerHandler::CreatePlayer(const engine::Template& playerTemplat
     return player;
 }
 
+PlayerHandler* PlayerHandler::Of(const engine::Collider& collider) {
+    return collider.GetEntity().GetComponentInParent<PlayerHandler>();
+}
+
 void PlayerHandler::Setup(std::shared_ptr<HealthSystem> healthSystem, PlayerSystem* playerSystem) {
     _playerSystem = playerSystem;
     _collider = GetComponentInChildren<engine::CapsuleCollider>(true);
@@ -66,46 +70,21 @@ void PlayerHandler::Setup(std::shared_ptr<HealthSystem> healthSystem, PlayerSyst
         if (auto* figure = GetComponentInChildren<engine::BodyFigure>(true)) _rootHipsPlayer = figure->Bone("hips");
 
     SetHealthSystem(std::move(healthSystem));
-    if (!_subscribed) {
-        _subscribed = true;
-        GameEvents::OnFinishBonusAssTap.Subscribe(this, &PlayerHandler::FinishBonusAssTap);
-        GameEvents::OnGameLeftBurger.Subscribe(this, &PlayerHandler::OnGameLeftBurger);
-        GameEvents::OnGameRightBurger.Subscribe(this, &PlayerHandler::OnGameRightBurger);
-        GameEvents::OnGameLeftBrocoli.Subscribe(this, &PlayerHandler::OnGameLeftBrocoli);
-        GameEvents::OnGameRightBrocoli.Subscribe(this, &PlayerHandler::OnGameRightBrocoli);
-        GameEvents::OnGameEatHide.Subscribe(this, &PlayerHandler::OnGameEatHide);
-    }
+    if (_hubListeners.Empty())  // a second Setup keeps the first registrations
+        _hubListeners.Add(GameEvents::OnFinishBonusAssTap, this, &PlayerHandler::FinishBonusAssTap)
+            .Add(GameEvents::OnGameLeftBurger, this, &PlayerHandler::OnGameLeftBurger)
+            .Add(GameEvents::OnGameRightBurger, this, &PlayerHandler::OnGameRightBurger)
+            .Add(GameEvents::OnGameLeftBrocoli, this, &PlayerHandler::OnGameLeftBrocoli)
+            .Add(GameEvents::OnGameRightBrocoli, this, &PlayerHandler::OnGameRightBrocoli)
+            .Add(GameEvents::OnGameEatHide, this, &PlayerHandler::OnGameEatHide);
 }
 
 void PlayerHandler::SetHealthSystem(std::shared_ptr<HealthSystem> healthSystem) {
-    UnsubscribeHealth();
+    _healthListeners.Clear();
     _healthSystem = std::move(healthSystem);
-    SubscribeHealth();
-}
-
-void PlayerHandler::SubscribeHealth() {
     if (!_healthSystem) return;
-    _healthSystem->OnHealthChanged.Subscribe(this, &PlayerHandler::OnHealthChanged);
-    _healthSystem->OnDead.Subscribe(this, &PlayerHandler::OnDead);
-}
-
-void PlayerHandler::UnsubscribeHealth() {
-    if (!_healthSystem) return;
-    _healthSystem->OnHealthChanged.Unsubscribe(this, &PlayerHandler::OnHealthChanged);
-    _healthSystem->OnDead.Unsubscribe(this, &PlayerHandler::OnDead);
-}
-
-void PlayerHandler::OnDestroy() {
-    UnsubscribeHealth();
-    if (_subscribed) {
-        GameEvents::OnFinishBonusAssTap.Unsubscribe(this, &PlayerHandler::FinishBonusAssTap);
-        GameEvents::OnGameLeftBurger.Unsubscribe(this, &PlayerHandler::OnGameLeftBurger);
-        GameEvents::OnGameRightBurger.Unsubscribe(this, &PlayerHandler::OnGameRightBurger);
-        GameEvents::OnGameLeftBrocoli.Unsubscribe(this, &PlayerHandler::OnGameLeftBrocoli);
-        GameEvents::OnGameRightBrocoli.Unsubscribe(this, &PlayerHandler::OnGameRightBrocoli);
-        GameEvents::OnGameEatHide.Unsubscribe(this, &PlayerHandler::OnGameEatHide);
-        _subscribed = false;
-    }
+    _healthListeners.Add(_healthSystem->OnHealthChanged, this, &PlayerHandler::OnHealthChanged)
+        .Add(_healthSystem->OnDead, this, &PlayerHandler::OnDead);
 }
 
 float PlayerHandler::GetWeight() const { return _healthSystem ? _healthSystem->GetHealth() : 0.0f; }
@@ -201,7 +180,8 @@ void PlayerHandler::DispatchTriggerEnter(engine::Collider& other) {
     if (auto* obstacle = e.GetComponent<IObstacle>()) {
         _lastObstacle = obstacle;
         obstacle->Impact(Weight(), *this);
-        if (obstacle->IsDeath() && !_isFinish) {
+        // Dead already, she has nothing left to lose: a second deadly zone on the way down is silent.
+        if (obstacle->IsDeath() && !_isFinish && !_isDead) {
             EnemyEventArgs punch;
             punch.PunchDirection = engine::Math::Forward;
             punch.IsDead = true;

@@ -41,6 +41,9 @@ public:
 
     void Setup(std::shared_ptr<HealthSystem> healthSystem, PlayerSystem* playerSystem);
 
+    // The heroine a collider belongs to (her collider sits below her root), or null.
+    static PlayerHandler* Of(const engine::Collider& collider);
+
     // Health as a float; obstacles get Weight(), its truncation toward zero.
     float GetWeight() const;
     int Weight() const;
@@ -99,7 +102,6 @@ public:
 protected:
     void FixedUpdate() override;
     void LateUpdate() override;
-    void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override { DispatchTriggerEnter(other); }
     void OnTriggerExit(engine::Collider& other) override;
     void OnCollisionEnter(const engine::Collision& collision) override;
@@ -109,8 +111,6 @@ private:
     static engine::Transform* Tr(const engine::Ref<engine::Entity>& e) { return e ? &e->GetTransform() : nullptr; }
     void OnHealthChanged(HealthSystem& sender, const OnHealthEventArgs& e);
     void OnDead(HealthSystem& sender);
-    void SubscribeHealth();
-    void UnsubscribeHealth();
     void ShowProp(engine::Ref<engine::Entity>& prop);
     void OnGameLeftBurger() { ShowProp(_burgerLeft); }
     void OnGameRightBurger() { ShowProp(_burgerRight); }
@@ -137,12 +137,13 @@ private:
     engine::Ref<VibroPlayer> _vibroPlayer;
 
     std::shared_ptr<HealthSystem> _healthSystem;
+    engine::Subscriptions _healthListeners;  // on _healthSystem, replaced with it
+    engine::Subscriptions _hubListeners;     // the hub's hand-prop and finish-tap events, from Setup on
     engine::Ref<PlayerSystem> _playerSystem;
     bool _isFinish = false;
     bool _isDead = false;
     engine::Ref<IObstacle> _lastObstacle;
     StateAssGrow _stateAssGrow = StateAssGrow::None;
-    bool _subscribed = false;
 };
 
 }  // namespace game

@@ -25,15 +25,8 @@ void PlayerPraise::Start() {
         for (const std::string& text : _praiseSettings->PraiseText()) _stackPraise.push_back(text);
     _playerHandler = GetComponent<PlayerHandler>();
     if (auto* player = _playerHandler.Get()) {
-        player->OnHealthChange.Subscribe(this, &PlayerPraise::OnHealthChange);
-        player->OnPraisePlayer.Subscribe(this, &PlayerPraise::OnPraisePlayer);
-    }
-}
-
-void PlayerPraise::OnDestroy() {
-    if (auto* player = _playerHandler.Get()) {
-        player->OnHealthChange.Unsubscribe(this, &PlayerPraise::OnHealthChange);
-        player->OnPraisePlayer.Unsubscribe(this, &PlayerPraise::OnPraisePlayer);
+        Listen(player->OnHealthChange, &PlayerPraise::OnHealthChange);
+        Listen(player->OnPraisePlayer, &PlayerPraise::OnPraisePlayer);
     }
 }
 
@@ -73,14 +66,7 @@ void PraisePopUpPanel::Reflect(engine::Fields& f) {
         "_panelBar", _panelBar)("_canvasGroup", _canvasGroup);
 }
 
-void PraisePopUpPanel::Start() {
-    GameEvents::OnPraisePlay.Subscribe(this, &PraisePopUpPanel::OnPraisePlay);
-    _subscribed = true;
-}
-
-void PraisePopUpPanel::OnDestroy() {
-    if (_subscribed) GameEvents::OnPraisePlay.Unsubscribe(this, &PraisePopUpPanel::OnPraisePlay);
-}
+void PraisePopUpPanel::Start() { Listen(GameEvents::OnPraisePlay, &PraisePopUpPanel::OnPraisePlay); }
 
 bool PraisePopUpPanel::BarShown() const { return _panelBar && _panelBar->ActiveInHierarchy(); }
 

@@ -42,7 +42,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void OnHealthChange(int amount);
@@ -67,7 +66,6 @@ public:
 protected:
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void OnPraisePlay(const std::string& text, engine::Vec3 position);
@@ -78,7 +76,6 @@ private:
     engine::Ref<engine::RectTransform> _rectTransformPraise;
     engine::Ref<engine::Entity> _panelBar;
     engine::Ref<engine::CanvasGroup> _canvasGroup;
-    bool _subscribed = false;
 };
 
 }  // namespace game

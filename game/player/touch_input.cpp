@@ -40,8 +40,11 @@ engine::Vec3 TouchInput::GetDelta() const {
 void TouchInput::Update() {
     if (auto* events = engine::EventSystem::current(); events && events->IsPointerOverGameObject()) return;
     const engine::Vec2 pointer = engine::Input::MousePosition();
-    const bool down = engine::Input::GetMouseButtonDown(0);
     const bool held = engine::Input::GetMouseButton(0);
+    // A finger already down when steering first sees it (its press landed on an interface element,
+    // such as the start panel that the press itself closes) begins its touch here: measured from
+    // where the last touch ended it would throw her sideways.
+    const bool down = engine::Input::GetMouseButtonDown(0) || (held && !_isTouch);
     DragUpdate(pointer, down, held);
     SwipeUpdate(pointer, down, held);
 }

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/content/json.h"
+#include "engine/content/json_text.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/file_store.h"
@@ -25,11 +27,8 @@ bool Serializer::IsFileExist(std::string_view name) { return Store().Exists(name
 std::string Serializer::PathOf(std::string_view name) { return Store().PathOf(name); }
 
 bool Serializer::Decode(std::string_view name, const std::string& bytes, const Reader& read, std::string& error) {
-    engine::Json j = engine::Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
+    engine::Json j;
+    if (!engine::ParseJson(bytes, j, &error, /*allowComments=*/false)) return false;
     engine::ReadContext ctx(std::string(name) + ".dat");
     read(j, ctx);
     if (ctx.Failed()) {

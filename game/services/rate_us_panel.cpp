@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/platform/browser.h"
 #include "game/ui/ui.h"
@@ -9,19 +10,13 @@
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(RateUsPanel);
+ENGINE_REGISTER_HANDLERS(RateUsPanel, {"OnClickLittleStars", &RateUsPanel::OnClickLittleStars},
+                         {"GoURL", &RateUsPanel::GoURL}, {"OnClickBack", &RateUsPanel::OnClickBack});
 ENGINE_REGISTER_COMPONENT(RateStarButton);
 
 void RateUsPanel::Reflect(engine::Fields& f) {
     f("_window", _window)("_googlePlayUrl", _googlePlayUrl)("_imagesStar", _imagesStar)("_whiteSprite", _whiteSprite)(
         "_alphaBtn", _alphaBtn);
-}
-
-bool RateUsPanel::OnMessage(const std::string& name) {
-    if (name == "OnClickLittleStars") OnClickLittleStars();
-    else if (name == "GoURL") GoURL();
-    else if (name == "OnClickBack") OnClickBack();
-    else return false;
-    return true;
 }
 
 void RateUsPanel::OnClickStart(int count) {

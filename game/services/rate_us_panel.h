@@ -25,9 +25,6 @@ public:
     void OnClickBack();
     bool Closing() const { return _close.IsRunning(); }
 
-protected:
-    bool OnMessage(const std::string& name) override;
-
 private:
     engine::Routine CloseAfterDelay();
     void Leave(bool hide);

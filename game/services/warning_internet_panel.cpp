@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/world.h"
 #include "game/core/game_manager.h"
@@ -11,14 +12,9 @@
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(WarningInternetPanel);
+ENGINE_REGISTER_HANDLERS(WarningInternetPanel, {"OnClick", &WarningInternetPanel::OnClick});
 
 void WarningInternetPanel::Reflect(engine::Fields& f) { f("_backgroundInternet", _backgroundInternet); }
-
-bool WarningInternetPanel::OnMessage(const std::string& name) {
-    if (name != "OnClick") return false;
-    OnClick();
-    return true;
-}
 
 void WarningInternetPanel::InternetConnection() {
     if (Saves::LevelComplete().Value() <= 0 || Saves::IsInternetAvailable() || _check.IsRunning()) return;

@@ -16,9 +16,6 @@ public:
     void InternetConnection();
     bool Checking() const { return _check.IsRunning(); }
 
-protected:
-    bool OnMessage(const std::string& name) override;
-
 private:
     engine::Routine Check();
     engine::Ref<engine::Entity> _backgroundInternet;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/kinds.h"
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/core/enums.h"
@@ -16,6 +18,22 @@ namespace game {
 
 class PlayerHandler;
 class BaseState;
+class IPlayerStateSwitcher;
+class TouchInput;
+class CameraController;
+class PlayerSettings;
+
+// What the machine hands every state it creates. Each state registers its factory next to its code:
+//   ENGINE_REGISTER_KIND_WITH(BaseState, IdleState, [](const StateSetup& s) {
+//       return std::make_unique<IdleState>(s.player, s.switcher, s.touchInput, s.settings); });
+// and is found by type (FindState<IdleState>()), so adding one rewires nothing.
+struct StateSetup {
+    PlayerHandler* player = nullptr;
+    IPlayerStateSwitcher* switcher = nullptr;
+    TouchInput* touchInput = nullptr;
+    CameraController* camera = nullptr;
+    std::shared_ptr<const PlayerSettings> settings;  // never null
+};
 
 class IPlayerStateSwitcher {
 public:
@@ -43,6 +61,7 @@ public:
 
 class BaseState {
 public:
+    using KindRegistry = engine::Kinds<BaseState, const StateSetup&>;
     static constexpr float RAYCAST_LENGHT = 4;
 
     BaseState(PlayerHandler* player, IPlayerStateSwitcher* stateSwitcher);
@@ -50,7 +69,12 @@ public:
     BaseState(const BaseState&) = delete;
     BaseState& operator=(const BaseState&) = delete;
 
-    virtual void Dispose() { DisposeObject(); }
+    // Ends every subscription of the state (both lists below) after DisposeObject.
+    virtual void Dispose() {
+        DisposeObject();
+        _running.Clear();
+        _subscriptions.Clear();
+    }
     virtual void Start(const IDataProvider* dataProvider) = 0;
     virtual void Stop() = 0;
     virtual void LogicLateUpdate() = 0;
@@ -59,7 +83,8 @@ public:
     virtual void FinishLogic() = 0;
     // Any of four downward rays from the middle of her collider's faces hits the ground mask.
     virtual bool IsControllerGrounded() const;
-    virtual void DisposeObject() = 0;
+    // What the state must undo besides its subscriptions, which end by themselves.
+    virtual void DisposeObject() {}
 
     // Its identifier; the member name is the type name (camera keys, log lines).
     virtual PlayerStates Id() const = 0;
@@ -78,6 +103,10 @@ protected:
 
     engine::Ref<PlayerHandler> _player;
     IPlayerStateSwitcher* _stateSwitcher;
+    // Subscriptions of one activation: made in Start, ended by clearing the list in Stop.
+    engine::Subscriptions _running;
+    // Subscriptions for the state's whole life (made at construction); they end with it.
+    engine::Subscriptions _subscriptions;
     std::unique_ptr<IMovement> _movement;
     std::unique_ptr<IRotateForward> _rotateForward;
 };

@@ -7,10 +7,18 @@
 #include "game/player/camera_controller.h"
 #include "game/player/player_handler.h"
 #include "game/player/touch_input.h"
+#include "game/services/events_analytics.h"
 #include "game/states/idle_state.h"
 #include "game/states/physics_movement.h"
 
 namespace game {
+
+ENGINE_REGISTER_KIND_WITH(BaseState, FallMovementState, [](const StateSetup& s) {
+    return std::make_unique<FallMovementState>(s.player, s.switcher, s.camera, s.touchInput, s.settings);
+});
+ENGINE_REGISTER_KIND_WITH(BaseState, DeadState, [](const StateSetup& s) {
+    return std::make_unique<DeadState>(s.player, s.switcher, s.camera, s.settings->DurationDeath());
+});
 
 namespace {
 constexpr float kFallImpulse = 10;
@@ -28,8 +36,6 @@ FallMovementState::FallMovementState(PlayerHandler* player, IPlayerStateSwitcher
     _speedForward = _playerSettings->SpeedForwardFall();
 }
 
-FallMovementState::~FallMovementState() { DisposeObject(); }
-
 void FallMovementState::Start(const IDataProvider* dataProvider) {
     engine::Log::Line("Fall");
     _isMove = true;
@@ -40,18 +46,14 @@ void FallMovementState::Start(const IDataProvider* dataProvider) {
     engine::Transform* turning = body ? &body->GetTransform() : nullptr;
     auto rotate = std::make_unique<RotateForward>(turning, _speedSmooothForward);
     if (dataProvider) _isMove = dataProvider->GetData<bool>();
-    player->OnDeadPlayer.Subscribe(this, &FallMovementState::OnDeadPlayer);
+    _running.Add(player->OnDeadPlayer, this, &FallMovementState::OnDeadPlayer);
     rotate->SetPositionOld(player->GetTransform().Position());
     SetRotate(std::move(rotate));
 }
 
 void FallMovementState::Stop() {
     _isMove = true;
-    DisposeObject();
-}
-
-void FallMovementState::DisposeObject() {
-    if (PlayerHandler* p = Player()) p->OnDeadPlayer.Unsubscribe(this, &FallMovementState::OnDeadPlayer);
+    _running.Clear();
 }
 
 void FallMovementState::LogicUpdate() {
@@ -67,11 +69,7 @@ void FallMovementState::LogicUpdate() {
         if (_isMove) {
             // Her forward and side speeds swap roles while falling.
             Movement(direction, _speedSide, _speedForward);
-            if (body) {
-                engine::Vec3 p = body->Position();
-                const float x = engine::Math::Clamp(p.x, -_clamp, _clamp);
-                if (x != p.x) body->SetPosition({x, p.y, p.z});
-            }
+            ClampBodyX(body, -_clamp, _clamp);
             ToRotateMovingForward(_movement ? _movement->CurrentOffset() : engine::Vec3{0, 0, 0}, engine::Math::Forward);
         }
         if (body) body->AddForce({0, -kFallImpulse, 0}, engine::ForceMode::Impulse);
@@ -111,7 +109,11 @@ void DeadState::LogicUpdate() {
         if (auto* camera = _cameraController.Get()) camera->SwitchState(PlayerStates::DeadFallState);
     if (_isComplete || engine::Time::TimeSinceStart() - _timeDuration <= _durationDeath) return;
     _isComplete = true;
-    if (!player->IsFinish()) GameEvents::OnGameLose.Raise();
+    // Once per heroine: thrown back into this state after dying, she does not lose a second time.
+    if (player->IsFinish() || _isLost) return;
+    _isLost = true;
+    if (EventsAnalytics* analytics = EventsAnalytics::Instance()) analytics->AnalyticsEventLose();
+    GameEvents::OnGameLose.Raise();
 }
 
 void DeadState::FinishLogic() { _stateSwitcher->SwitchState<IdleState>(); }

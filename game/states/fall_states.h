@@ -13,7 +13,6 @@ class FallMovementState : public BaseState {
 public:
     FallMovementState(PlayerHandler* player, IPlayerStateSwitcher* switcher, CameraController* camera,
                       TouchInput* touchInput, std::shared_ptr<const PlayerSettings> playerSettings);
-    ~FallMovementState() override;
     SNACK_STATE_ID(FallMovementState)
 
     void Start(const IDataProvider* dataProvider) override;  // bool payload: steering allowed
@@ -21,7 +20,6 @@ public:
     void LogicLateUpdate() override {}
     void LogicUpdate() override;
     void FinishLogic() override;
-    void DisposeObject() override;
 
     bool IsMove() const { return _isMove; }
 
@@ -47,12 +45,12 @@ public:
     void LogicLateUpdate() override {}
     void LogicUpdate() override;
     void FinishLogic() override;
-    void DisposeObject() override {}
 
 private:
     float _durationDeath;
     float _timeDuration = 0;
     bool _isComplete = false;
+    bool _isLost = false;  // the lose event was raised for this heroine
     bool _isFinish = false;
     engine::Ref<CameraController> _cameraController;
 };

@@ -10,6 +10,10 @@
 
 namespace game {
 
+ENGINE_REGISTER_KIND_WITH(BaseState, IdleState, [](const StateSetup& s) {
+    return std::make_unique<IdleState>(s.player, s.switcher, s.touchInput, s.settings);
+});
+
 IdleState::IdleState(PlayerHandler* player, IPlayerStateSwitcher* switcher, TouchInput* touchInput,
                      std::shared_ptr<const PlayerSettings> playerSettings)
     : BaseState(player, switcher),
@@ -21,16 +25,14 @@ void IdleState::Start(const IDataProvider*) {
     const bool grounded = IsControllerGrounded();
     PlayerHandler* player = Player();
     SetRotate(std::make_unique<RotateForwardIdle>(player ? player->RootPlayer() : nullptr, 1.1f));
-    GameEvents::OnGameStart.Subscribe(this, &IdleState::OnGameStart);
+    _running.Add(GameEvents::OnGameStart, this, &IdleState::OnGameStart);
     if (!grounded) {
         PlayAnimation(AnimationState::Fall);
         _stateSwitcher->SwitchState<FallMovementState>();
     }
 }
 
-void IdleState::Stop() { GameEvents::OnGameStart.Unsubscribe(this, &IdleState::OnGameStart); }
-
-void IdleState::DisposeObject() { GameEvents::OnGameStart.Unsubscribe(this, &IdleState::OnGameStart); }
+void IdleState::Stop() { _running.Clear(); }
 
 void IdleState::LogicUpdate() {
     if (!_isGameStart) return;
@@ -44,12 +46,7 @@ void IdleState::LogicUpdate() {
         PlayAnimation(AnimationState::Run);
         _stateSwitcher->SwitchState<PhysicsMovement>();
     }
-    if (body) {
-        engine::Vec3 p = body->Position();
-        const float clamp = _playerSettings->ClampX();
-        p.x = engine::Math::Clamp(p.x, -clamp, clamp);
-        if (p.x != body->Position().x) body->SetPosition(p);
-    }
+    ClampBodyX(body, -_playerSettings->ClampX(), _playerSettings->ClampX());
 }
 
 }  // namespace game

@@ -22,7 +22,6 @@ public:
     void LogicLateUpdate() override {}
     void LogicUpdate() override;
     void FinishLogic() override {}
-    void DisposeObject() override;
 
     bool IsGameStart() const { return _isGameStart; }
 

@@ -1,7 +1,13 @@
 #include "game/states/movement.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/entity.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/player/player_settings.h"
 #include "game/player/surface_slider.h"
@@ -10,16 +16,85 @@
 namespace game {
 
 namespace {
+// A surface whose normal points less upward than this is a wall, not a road to ride along.
+constexpr float kMinRoadNormalY = 0.1f;
+// Gap kept to geometry that stops a sideways step.
+constexpr float kSkin = 0.01f;
+
 engine::Vec3 Projected(SurfaceSlider* slider, engine::Vec3 direction) {
     const engine::Vec3 d = engine::Math::Normalized(direction);
     return slider ? slider->Project(d) : d;
 }
 
-// Placed at once (not at the next step) so that the state's clamp right after sees the new x.
-void MoveBy(engine::Rigidbody* body, engine::Vec3 offset) {
-    if (body) body->SetPosition(body->Position() + offset);
+// The solid collider that stands for the body in queries (her capsule), if any.
+const engine::Collider* SolidCollider(const engine::Rigidbody& body) {
+    for (const engine::Collider* c : body.GetEntity().GetComponentsInChildren<engine::Collider>())
+        if (!c->IsTrigger()) return c;
+    return nullptr;
+}
+
+// Layers whose solid colliders she collides with.
+std::uint32_t BlockingMask(int layer) {
+    std::uint32_t mask = 0;
+    for (int other = 0; other < 32; ++other)
+        if (!engine::Physics::GetIgnoreLayerCollision(layer, other)) mask |= 1u << other;
+    return mask;
+}
+
+// The body moves by velocity, so that the solver stops her at solid geometry and gravity keeps
+// acting on her. Sideways and forward she covers the step's offset exactly. Vertically the road
+// decides: on a slope she rides along its surface (a push into a slope would come back out of it
+// as extra forward speed), and she never falls or rises slower than she already does; on flat road
+// and in the air gravity alone moves her up and down.
+void MoveBy(engine::Rigidbody* body, SurfaceSlider* slider, engine::Vec3 offset) {
+    if (!body) return;
+    const float step = engine::Time::DeltaTime();
+    if (!(step > 0)) return;
+    offset.x = SideStepRoom(*body, offset.x);
+    engine::Vec3 v{offset.x / step, body->Velocity().y, offset.z / step};
+    const engine::Vec3 n = slider ? slider->Normal() : engine::Vec3{0, 0, 0};
+    if (n.y > kMinRoadNormalY) {
+        const float along = -(n.x * v.x + n.z * v.z) / n.y;  // vertical speed that keeps her on the plane
+        if (along > 0) v.y = std::max(v.y, along);
+        else if (along < 0) v.y = std::min(v.y, along);
+    }
+    body->SetVelocity(v);
 }
 }  // namespace
+
+float SideStepRoom(const engine::Rigidbody& body, float dx) {
+    const engine::Collider* collider = SolidCollider(body);
+    if (!collider || dx == 0) return dx;
+    const engine::Bounds b = collider->GetBounds();
+    const float halfWidth = b.extents.x;
+    // Within this the solver always pushes her back out on the side she came from.
+    if (std::fabs(dx) < halfWidth * 0.5f) return dx;
+    const engine::Vec3 side{dx > 0 ? 1.0f : -1.0f, 0, 0};
+    const float reach = std::min(halfWidth, b.extents.y);
+    const float heights[] = {-b.extents.y + reach, 0, b.extents.y - reach};  // feet, middle, head
+    const std::uint32_t mask = BlockingMask(collider->GetEntity().Layer());
+    float room = std::fabs(dx);
+    for (float h : heights) {
+        engine::RaycastHit hit;
+        const engine::Vec3 origin = b.center + engine::Vec3{0, h, 0};
+        if (engine::Physics::Raycast(origin, side, hit, halfWidth + room, mask, engine::QueryTriggerInteraction::Ignore))
+            room = std::max(0.0f, std::min(room, hit.distance - halfWidth - kSkin));
+    }
+    return side.x * room;
+}
+
+void ClampBodyX(engine::Rigidbody* body, float left, float right) {
+    if (!body) return;
+    const float step = engine::Time::DeltaTime();
+    if (!(step > 0)) return;  // nothing moves in a paused step
+    const engine::Vec3 p = body->Position();
+    engine::Vec3 v = body->Velocity();
+    const float next = p.x + v.x * step;
+    const float clamped = engine::Math::Clamp(next, left, right);
+    if (clamped == next) return;
+    v.x = (clamped - p.x) / step;
+    body->SetVelocity(v);
+}
 
 float SteeringFactor(float startDeltaX, float screenShare, float screenWidthPixels) {
     const float band = screenShare * screenWidthPixels;
@@ -49,7 +124,7 @@ void MovePhysics::Movement(engine::Vec3 direction, float speedForward, float spe
     const float touchX = touch ? touch->GetDelta().x : 0;
     _currentOffset = {touchX * factor * (step * speedSide), std::min(p.y, 0.0f),
                       p.z * (_multiplayForward * speedForward * step)};
-    MoveBy(_rigidbody.Get(), _currentOffset);
+    MoveBy(_rigidbody.Get(), _surfaceSlider.Get(), _currentOffset);
 }
 
 engine::Vec3 MoveTreadmill::ModifierDirection(engine::Vec3 p) {
@@ -65,7 +140,7 @@ void MovePoint::Movement(engine::Vec3 direction, float speedForward, float speed
     const engine::Vec3 p = Projected(_surfaceSlider.Get(), direction);
     const float step = engine::Time::DeltaTime();
     _currentOffset = {p.x * step * speedSide, 0, p.z * step * speedForward};
-    MoveBy(_rigidbody.Get(), _currentOffset);
+    MoveBy(_rigidbody.Get(), _surfaceSlider.Get(), _currentOffset);
 }
 
 }  // namespace game

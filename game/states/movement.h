@@ -1,6 +1,7 @@
 #pragma once
 // Movement strategies: how a state turns a running direction and two speeds into one physics-step
-// move of the heroine's body.
+// move of the heroine's body. The move sets the body's velocity for the coming step (the solver
+// then stops her at solid geometry); CurrentOffset is the step the state asked for.
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -21,6 +22,14 @@ public:
     virtual engine::Vec3 CurrentOffset() const = 0;
     virtual void Movement(engine::Vec3 direction, float speedForward, float speedSide) = 0;
 };
+
+// How much of a sideways step of `dx` the body can take before solid geometry (a step longer than
+// half her width could carry her through a wall or post the solver would then push her past).
+float SideStepRoom(const engine::Rigidbody& body, float dx);
+
+// Keeps the body's x within left..right by the end of this physics step, by limiting its sideways
+// velocity (one already outside is brought back within the step).
+void ClampBodyX(engine::Rigidbody* body, float left, float right);
 
 // Steering factor of a drag: 0.5 right at touch-down, rising to 1 once the finger is
 // `screenShare` x screen width pixels to either side of where the touch began.

@@ -19,6 +19,10 @@
 
 namespace game {
 
+ENGINE_REGISTER_KIND_WITH(BaseState, PhysicsMovement, [](const StateSetup& s) {
+    return std::make_unique<PhysicsMovement>(s.player, s.switcher, s.touchInput, s.camera, s.settings);
+});
+
 PhysicsMovement::PhysicsMovement(PlayerHandler* player, IPlayerStateSwitcher* switcher, TouchInput* touchInput,
                                  CameraController* cameraController,
                                  std::shared_ptr<const PlayerSettings> playerSettings)
@@ -34,16 +38,11 @@ PhysicsMovement::PhysicsMovement(PlayerHandler* player, IPlayerStateSwitcher* sw
     _speedSideDefault = _speedSide = _playerSettings->SpeedSide();
     _screenoffset = _playerSettings->ScreenWidth();
     if (player) {
-        player->OnSneakPlayer.Subscribe(this, &PhysicsMovement::OnSneakPlayer);
-        player->OnNotSneakPlayer.Subscribe(this, &PhysicsMovement::OnNotSneakPlayer);
+        _subscriptions.Add(player->OnSneakPlayer, this, &PhysicsMovement::OnSneakPlayer);
+        _subscriptions.Add(player->OnNotSneakPlayer, this, &PhysicsMovement::OnNotSneakPlayer);
         // Only sets the limits, so it may stay subscribed while another state is current.
-        player->OnClampVerticalWell.Subscribe(this, &PhysicsMovement::OnClampVerticalWell);
+        _subscriptions.Add(player->OnClampVerticalWell, this, &PhysicsMovement::OnClampVerticalWell);
     }
-}
-
-PhysicsMovement::~PhysicsMovement() {
-    DisposeObject();
-    if (PlayerHandler* p = Player()) p->OnClampVerticalWell.Unsubscribe(this, &PhysicsMovement::OnClampVerticalWell);
 }
 
 bool PhysicsMovement::FingerDown() const { return engine::Input::GetMouseButton(0); }
@@ -73,9 +72,9 @@ void PhysicsMovement::Start(const IDataProvider*) {
     if (!player) return;
     SetMovement(std::make_unique<MovePhysics>(_surfaceSlider.Get(), _touchInpit.Get(), _rigidbody.Get(), *_playerSettings));
     auto rotate = std::make_unique<RotateForward>(player->RootPlayer(), 1.1f);
-    player->OnDeadPlayer.Subscribe(this, &PhysicsMovement::OnDeadPlayer);
-    player->OnJumpPlayer.Subscribe(this, &PhysicsMovement::OnJumpPlayer);
-    player->OnAlternativeFinish.Subscribe(this, &PhysicsMovement::OnAlternativeFinish);
+    _running.Add(player->OnDeadPlayer, this, &PhysicsMovement::OnDeadPlayer);
+    _running.Add(player->OnJumpPlayer, this, &PhysicsMovement::OnJumpPlayer);
+    _running.Add(player->OnAlternativeFinish, this, &PhysicsMovement::OnAlternativeFinish);
     if (engine::Transform* root = player->RootPlayer()) {
         rotate->SetPositionOld(root->Position());
         _posOld = root->Position();
@@ -86,27 +85,15 @@ void PhysicsMovement::Start(const IDataProvider*) {
 }
 
 void PhysicsMovement::Stop() {
+    // She stops running with the state (falling goes on); a state that moves her sets her speed.
+    if (auto* body = _rigidbody.Get()) body->SetVelocity({0, body->Velocity().y, 0});
     _sneakCount = 0;
     _isStop = true;
     _speedForward = _speedForwardDefault;
     _speedSide = _speedSideDefault;
     SetAnimatorFloat(AnimationParametrs::Run_Speed, 1);
     _isSneak = _isRunning = false;
-    if (PlayerHandler* p = Player()) {
-        p->OnDeadPlayer.Unsubscribe(this, &PhysicsMovement::OnDeadPlayer);
-        p->OnJumpPlayer.Unsubscribe(this, &PhysicsMovement::OnJumpPlayer);
-        p->OnAlternativeFinish.Unsubscribe(this, &PhysicsMovement::OnAlternativeFinish);
-    }
-}
-
-void PhysicsMovement::DisposeObject() {
-    if (PlayerHandler* p = Player()) {
-        p->OnSneakPlayer.Unsubscribe(this, &PhysicsMovement::OnSneakPlayer);
-        p->OnNotSneakPlayer.Unsubscribe(this, &PhysicsMovement::OnNotSneakPlayer);
-        p->OnDeadPlayer.Unsubscribe(this, &PhysicsMovement::OnDeadPlayer);
-        p->OnJumpPlayer.Unsubscribe(this, &PhysicsMovement::OnJumpPlayer);
-        p->OnAlternativeFinish.Unsubscribe(this, &PhysicsMovement::OnAlternativeFinish);
-    }
+    _running.Clear();
 }
 
 void PhysicsMovement::LogicUpdate() {
@@ -127,8 +114,8 @@ void PhysicsMovement::LogicUpdate() {
                 PlayAnimation(AnimationState::Idle);
                 _stateSwitcher->SwitchState<IdleState>();
             }
+            // The move is the body's velocity for this step: nothing is left over to zero.
             Move();
-            if (auto* body = _rigidbody.Get()) body->SetVelocity({0, 0, 0});
         } else {
             PlayAnimation(AnimationState::Idle);
             _stateSwitcher->SwitchState<IdleState>();
@@ -144,16 +131,15 @@ void PhysicsMovement::Move() {
     if (Saves::IsGrowAssFirstValue()) {
         ChangeRunId(player->Weight());
     } else {
+        // While she is thin the target weight is the thin shape's: read as negative it picks the
+        // light style, where a positive one would pick the styles of a big behind.
         AssGrow2* grow = player->GetAssGrow();
-        ChangeRunIdNew(grow ? grow->TargetBlendShapeWeight() : 0.0f);
+        const float weight = grow ? grow->TargetBlendShapeWeight() : 0.0f;
+        ChangeRunIdNew(grow && grow->AssSize() < 0 ? -weight : weight);
     }
     const engine::Vec3 direction = TouchDirection();
     Movement(direction, _speedForward, _speedSide);
-    if (auto* body = _rigidbody.Get()) {
-        engine::Vec3 p = body->Position();
-        const float x = engine::Math::Clamp(p.x, _clampLeft, _clampRight);
-        if (x != p.x) body->SetPosition({x, p.y, p.z});
-    }
+    ClampBodyX(_rigidbody.Get(), _clampLeft, _clampRight);
     const engine::Vec3 offset = _movement ? _movement->CurrentOffset() : engine::Vec3{0, 0, 0};
     ToRotateMovingForward(offset, FingerDown() || _isSneak ? direction : engine::Math::Forward);
 }

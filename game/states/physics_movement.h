@@ -19,7 +19,6 @@ class PhysicsMovement : public BaseState {
 public:
     PhysicsMovement(PlayerHandler* player, IPlayerStateSwitcher* switcher, TouchInput* touchInput,
                     CameraController* cameraController, std::shared_ptr<const PlayerSettings> playerSettings);
-    ~PhysicsMovement() override;
     SNACK_STATE_ID(PhysicsMovement)
 
     void Start(const IDataProvider* dataProvider) override;
@@ -27,11 +26,11 @@ public:
     void LogicLateUpdate() override {}
     void LogicUpdate() override;
     void FinishLogic() override;
-    void DisposeObject() override;
 
     // Running style from her size, first growth variant (truncated health).
     void ChangeRunId(int assSize);
-    // Running style from the growth target weight, second growth variant.
+    // Running style from the growth target weight, second growth variant (negative: the thin
+    // shape's target).
     void ChangeRunIdNew(float targetBlendShapeWeight);
 
     int RunId() const { return run_id; }

@@ -1,7 +1,11 @@
 #include "game/states/player_system.h"
 
+#include <algorithm>
+
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/content/state_dump.h"
+#include "engine/core/time.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/growth/inventory_eat.h"
 #include "game/player/camera_controller.h"
@@ -12,6 +16,7 @@
 #include "game/states/fall_states.h"
 #include "game/states/idle_state.h"
 #include "game/states/physics_movement.h"
+#include "game/states/hit_states.h"
 #include "game/states/registered_states.h"
 #include "game/states/transitions.h"
 
@@ -42,6 +47,10 @@ engine::Json PlayerSection(const PlayerSystem& system) {
     j["skin"] = Saves::SelectedStoreItem().Value();
     InventoryEat* inventory = player->GetInventoryEat();
     j["inventory"] = inventory ? inventory->ToJson() : engine::Json{{"burgers", 0}, {"broccoli", 0}};
+    engine::Json history = engine::Json::array();
+    for (const PlayerSystem::Switch& s : system.History())
+        history.push_back({{"state", engine::EnumName(s.state)}, {"frame", s.frame}, {"time", s.time}});
+    j["history"] = history;
     return j;
 }
 }  // namespace
@@ -63,43 +72,38 @@ void PlayerSystem::Setup(PlayerHandler* player) {
     if (auto* touch = touchInput.Get()) touch->SetPlayerSettings(playerSettings);
     TouchInput* touch = touchInput.Get();
     CameraController* camera = cameraController.Get();
-    auto& s = playerSettings;
-    IPlayerStateSwitcher* sw = this;
+    const StateSetup setup{player, this, touch, camera, playerSettings};
 
-    allStates.push_back(std::make_unique<IdleState>(player, sw, touch, s));
-    allStates.push_back(std::make_unique<PhysicsMovement>(player, sw, touch, camera, s));
-    allStates.push_back(std::make_unique<FallMovementState>(player, sw, camera, touch, s));
-    allStates.push_back(std::make_unique<DeadState>(player, sw, camera, s->DurationDeath()));
-    allStates.push_back(std::make_unique<JumpState>(player, sw));
-    allStates.push_back(std::make_unique<UsualJumpState>(player, sw));
-    allStates.push_back(std::make_unique<HoleJumpState>(player, sw));
-    allStates.push_back(std::make_unique<HoleGetStack>(player, sw));
-    allStates.push_back(std::make_unique<BeamMovement>(player, sw));
-    allStates.push_back(std::make_unique<PhysicsJumpCurve>(player, sw));
-    allStates.push_back(std::make_unique<StandUpState>(player, sw));
-    allStates.push_back(std::make_unique<FightEnemyState>(player, sw));
-    allStates.push_back(std::make_unique<WallPunchState>(player, sw));
-    allStates.push_back(std::make_unique<FinishState>(player, sw));
-    allStates.push_back(std::make_unique<MovementFinish>(player, sw));
-    allStates.push_back(std::make_unique<PhysicsJumpCurveFinish>(player, sw));
-    allStates.push_back(std::make_unique<BeamRotateMovement>(player, sw));
-    allStates.push_back(std::make_unique<SlideMovement>(player, sw));
+    // Every registered state, in the order of their identifiers (IdleState first).
+    for (auto& kind : BaseState::KindRegistry::All())
+        if (auto state = kind.create(setup)) allStates.push_back(std::move(state));
+    std::stable_sort(allStates.begin(), allStates.end(),
+                     [](const auto& a, const auto& b) { return static_cast<int>(a->Id()) < static_cast<int>(b->Id()); });
 
-    auto at = [this](int i) -> BaseState& { return *allStates[static_cast<std::size_t>(i)]; };
-    transitions.push_back(std::make_unique<BeamTransition>(at(1), at(8), *this, *player));
-    transitions.push_back(std::make_unique<JumpTransition>(at(1), at(9), *this, *player));
-    transitions.push_back(std::make_unique<JumpTransitionFinish>(at(14), at(15), *this, *player));
-    transitions.push_back(std::make_unique<PunchTransition>(at(1), at(10), *this, *player));
-    transitions.push_back(std::make_unique<PunchAssTransition>(at(1), at(11), *this, *player));
-    transitions.push_back(std::make_unique<PunchWallTransition>(at(1), at(12), *this, *player));
+    AddTransition<BeamTransition, PhysicsMovement, BeamMovement>(*player);
+    AddTransition<JumpTransition, PhysicsMovement, PhysicsJumpCurve>(*player);
+    AddTransition<JumpTransitionFinish, MovementFinish, PhysicsJumpCurveFinish>(*player);
+    AddTransition<PunchTransition, PhysicsMovement, StandUpState>(*player);
+    AddTransition<PunchAssTransition, PhysicsMovement, FightEnemyState>(*player);
+    AddTransition<PunchWallTransition, PhysicsMovement, WallPunchState>(*player);
     for (auto& t : transitions) t->Init();
 
-    currentState = allStates.front().get();
-    currentState->Start(nullptr);
+    currentState = FindState<IdleState>();
+    _history.clear();
+    if (currentState) Remember(*currentState);
+    if (currentState) currentState->Start(nullptr);
+}
+
+void PlayerSystem::Remember(const BaseState& state) {
+    // Enough to follow a whole level's knock-downs and falls without growing with the run.
+    constexpr std::size_t kHistoryLimit = 256;
+    if (_history.size() >= kHistoryLimit) _history.pop_front();
+    _history.push_back({state.Id(), engine::Time::FrameCount(), engine::Time::TimeSinceStart()});
 }
 
 void PlayerSystem::SwitchStateTo(BaseState& next, const IDataProvider* data) {
     if (currentState) currentState->Stop();
+    Remember(next);
     OnStateChanged.Raise(next);
     // Current before Start, so that a state switching on from its own Start (idle in the air) wins.
     currentState = &next;
@@ -107,6 +111,7 @@ void PlayerSystem::SwitchStateTo(BaseState& next, const IDataProvider* data) {
 }
 
 void PlayerSystem::SwitchState(BaseState& state) {
+    Remember(state);
     OnStateChanged.Raise(state);
     currentState = &state;
 }

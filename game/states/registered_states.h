@@ -13,7 +13,6 @@ public:
     void LogicLateUpdate() override {}
     void LogicUpdate() override {}
     void FinishLogic() override {}
-    void DisposeObject() override {}
 };
 
 class JumpState : public PassiveState {
@@ -46,20 +45,10 @@ public:
     using PassiveState::PassiveState;
     SNACK_STATE_ID(PhysicsJumpCurve)
 };
-class StandUpState : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(StandUpState)
-};
 class FightEnemyState : public PassiveState {
 public:
     using PassiveState::PassiveState;
     SNACK_STATE_ID(FightEnemyState)
-};
-class WallPunchState : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(WallPunchState)
 };
 class FinishState : public PassiveState {
 public:

@@ -4,6 +4,7 @@
 #include "game/player/player_handler.h"
 #include "game/states/base_state.h"
 #include "game/states/physics_movement.h"
+#include "game/states/hit_states.h"
 #include "game/states/registered_states.h"
 
 namespace game {
@@ -12,22 +13,24 @@ BaseTransition::BaseTransition(BaseState& from, BaseState& to, IPlayerStateSwitc
                                PlayerHandler& player)
     : _from(from), _to(to), _playerState(playerState), _player(&player) {}
 
-#define SNACK_TRANSITION_SUBSCRIPTION(Type, Event, Handler)                           \
-    void Type::Init() {                                                               \
-        if (auto* p = _player.Get()) p->Event.Subscribe(this, &Type::Handler);        \
-    }                                                                                 \
-    void Type::DisposeObject() {                                                      \
-        if (auto* p = _player.Get()) p->Event.Unsubscribe(this, &Type::Handler);      \
-    }
-
-SNACK_TRANSITION_SUBSCRIPTION(BeamTransition, OnMovePosition, OnMovePosition)
-SNACK_TRANSITION_SUBSCRIPTION(JumpTransition, OnJumpPosition, OnJumpPosition)
-SNACK_TRANSITION_SUBSCRIPTION(JumpTransitionFinish, OnJumpPosition, OnJumpPosition)
-SNACK_TRANSITION_SUBSCRIPTION(PunchTransition, OnPunch, OnPunch)
-SNACK_TRANSITION_SUBSCRIPTION(PunchAssTransition, OnPunchAss, OnPunchAss)
-SNACK_TRANSITION_SUBSCRIPTION(PunchWallTransition, OnPunchWall, OnPunchWall)
-
-#undef SNACK_TRANSITION_SUBSCRIPTION
+void BeamTransition::Init() {
+    if (auto* p = _player.Get()) _subscriptions.Add(p->OnMovePosition, this, &BeamTransition::OnMovePosition);
+}
+void JumpTransition::Init() {
+    if (auto* p = _player.Get()) _subscriptions.Add(p->OnJumpPosition, this, &JumpTransition::OnJumpPosition);
+}
+void JumpTransitionFinish::Init() {
+    if (auto* p = _player.Get()) _subscriptions.Add(p->OnJumpPosition, this, &JumpTransitionFinish::OnJumpPosition);
+}
+void PunchTransition::Init() {
+    if (auto* p = _player.Get()) _subscriptions.Add(p->OnPunch, this, &PunchTransition::OnPunch);
+}
+void PunchAssTransition::Init() {
+    if (auto* p = _player.Get()) _subscriptions.Add(p->OnPunchAss, this, &PunchAssTransition::OnPunchAss);
+}
+void PunchWallTransition::Init() {
+    if (auto* p = _player.Get()) _subscriptions.Add(p->OnPunchWall, this, &PunchWallTransition::OnPunchWall);
+}
 
 void BeamTransition::OnMovePosition(const ObstaclePosition& position) {
     _from.Stop();

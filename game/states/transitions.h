@@ -10,7 +10,6 @@ class BeamTransition : public BaseTransition {
 public:
     using BaseTransition::BaseTransition;
     void Init() override;
-    void DisposeObject() override;
 
 private:
     void OnMovePosition(const ObstaclePosition& position);
@@ -21,7 +20,6 @@ class JumpTransition : public BaseTransition {
 public:
     using BaseTransition::BaseTransition;
     void Init() override;
-    void DisposeObject() override;
 
 private:
     void OnJumpPosition(const ObstaclePosition& position);
@@ -32,7 +30,6 @@ class JumpTransitionFinish : public BaseTransition {
 public:
     using BaseTransition::BaseTransition;
     void Init() override;
-    void DisposeObject() override;
 
 private:
     void OnJumpPosition(const ObstaclePosition& position);
@@ -43,7 +40,6 @@ class PunchTransition : public BaseTransition {
 public:
     using BaseTransition::BaseTransition;
     void Init() override;
-    void DisposeObject() override;
 
 private:
     void OnPunch(const EnemyEventArgs& e);
@@ -54,7 +50,6 @@ class PunchAssTransition : public BaseTransition {
 public:
     using BaseTransition::BaseTransition;
     void Init() override;
-    void DisposeObject() override;
 
 private:
     void OnPunchAss(const EnemyEventArgs& e);
@@ -65,7 +60,6 @@ class PunchWallTransition : public BaseTransition {
 public:
     using BaseTransition::BaseTransition;
     void Init() override;
-    void DisposeObject() override;
 
 private:
     void OnPunchWall(const WallEventArgs& e);

@@ -1,5 +1,6 @@
 #include "game/ui/buttons.h"
 
+#include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "game/ui/ui.h"
@@ -15,12 +16,8 @@ void ButtonClickHandler::Reflect(engine::Fields& f) { f("_button", _button); }
 
 void ButtonClickHandler::Awake() {
     if (!_button) _button.Reset(GetComponent<engine::Button>());
-    if (_button) _button->onClick.Subscribe(this, &ButtonClickHandler::OnButtonClick);
+    if (_button) Listen(_button->onClick, &ButtonClickHandler::OnButtonClick);
     AwakeAdditional();
-}
-
-void ButtonClickHandler::OnDestroy() {
-    if (_button) _button->onClick.Unsubscribe(this, &ButtonClickHandler::OnButtonClick);
 }
 
 void BaseButton::Reflect(engine::Fields& f) { f("_button", _button); }
@@ -53,8 +50,12 @@ void ButtonMessage::Reflect(engine::Fields& f) {
 
 void ButtonMessage::ClickHandler() {
     engine::Entity* target = _target ? _target.Get() : &GetEntity();
-    if (!engine::ComponentEvents::SendMessage(*target, _message))
+    if (!engine::Handlers::Send(*target, _message))
         engine::Log::Warning("\"" + target->Name() + "\" does not answer \"" + _message + "\"");
+}
+
+void ButtonMessage::CheckContent(engine::ContentCheck& check) const {
+    check.Handler("_message", _target ? *_target.Get() : GetEntity(), _message);
 }
 
 }  // namespace game

@@ -16,7 +16,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
     virtual void ClickHandler() = 0;
     virtual void AwakeAdditional() {}
     engine::Button* GetButton() const { return _button.Get(); }
@@ -62,13 +61,15 @@ private:
 
 // A click wired to a named operation of another component, as a designer binds a control to the
 // logic of its screen ("OnTapToPlay" of the start panel). The target's components answer through
-// their OnMessage.
+// the handlers their types register (engine/content/handlers.h); a name none of them answers fails
+// the panel's load.
 class ButtonMessage : public ButtonClickHandler {
 public:
     void Reflect(engine::Fields& f) override;  // "_button", "_target", "_message"
 
 protected:
     void ClickHandler() override;
+    void CheckContent(engine::ContentCheck& check) const override;
 
 private:
     engine::Ref<engine::Entity> _target;

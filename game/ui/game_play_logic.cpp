@@ -30,33 +30,18 @@ void GamePlayLogic::Start() {
     _assGrowUI->Setup(s.MinXp(), s.MaxXP(), player);
 }
 
-void GamePlayLogic::OnEnable() { Subscribe(true); }
-
-void GamePlayLogic::OnDisable() {
-    Subscribe(false);
-    if (_burgerPurple) _burgerPurple->SetActive(false);
+// While enabled (the subscriptions made here end when it is disabled).
+void GamePlayLogic::OnEnable() {
+    Listen(GameEvents::OnBeamStart, &GamePlayLogic::OnBeamStart);
+    Listen(GameEvents::OnBeamStop, &GamePlayLogic::OnBeamStop);
+    Listen(GameEvents::OnFinishTapStart, &GamePlayLogic::OnFinishTapStart);
+    Listen(GameEvents::OnFinishTapStop, &GamePlayLogic::OnFinishTapStop);
+    Listen(GameEvents::OnNotification, &GamePlayLogic::OnNotification);
+    Listen(GameEvents::OnFinishGame, &GamePlayLogic::OnFinishGame);
 }
 
-void GamePlayLogic::OnDestroy() { Subscribe(false); }
-
-void GamePlayLogic::Subscribe(bool on) {
-    if (on == _subscribed) return;
-    _subscribed = on;
-    if (on) {
-        GameEvents::OnBeamStart.Subscribe(this, &GamePlayLogic::OnBeamStart);
-        GameEvents::OnBeamStop.Subscribe(this, &GamePlayLogic::OnBeamStop);
-        GameEvents::OnFinishTapStart.Subscribe(this, &GamePlayLogic::OnFinishTapStart);
-        GameEvents::OnFinishTapStop.Subscribe(this, &GamePlayLogic::OnFinishTapStop);
-        GameEvents::OnNotification.Subscribe(this, &GamePlayLogic::OnNotification);
-        GameEvents::OnFinishGame.Subscribe(this, &GamePlayLogic::OnFinishGame);
-    } else {
-        GameEvents::OnBeamStart.Unsubscribe(this, &GamePlayLogic::OnBeamStart);
-        GameEvents::OnBeamStop.Unsubscribe(this, &GamePlayLogic::OnBeamStop);
-        GameEvents::OnFinishTapStart.Unsubscribe(this, &GamePlayLogic::OnFinishTapStart);
-        GameEvents::OnFinishTapStop.Unsubscribe(this, &GamePlayLogic::OnFinishTapStop);
-        GameEvents::OnNotification.Unsubscribe(this, &GamePlayLogic::OnNotification);
-        GameEvents::OnFinishGame.Unsubscribe(this, &GamePlayLogic::OnFinishGame);
-    }
+void GamePlayLogic::OnDisable() {
+    if (_burgerPurple) _burgerPurple->SetActive(false);
 }
 
 void GamePlayLogic::Show(engine::Component* c, bool on) {

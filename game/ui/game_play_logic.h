@@ -19,7 +19,6 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
     void OnBeamStart(PlayerHandler& player);
@@ -29,13 +28,11 @@ private:
     void OnNotification();
     void OnFinishGame();
     void Show(engine::Component* c, bool on);
-    void Subscribe(bool on);
 
     engine::Ref<engine::Entity> _beamLogic;
     engine::Ref<AssGrowUI> _assGrowUI;
     engine::Ref<TapGrowUI> _tapGrowUI;
     engine::Ref<engine::Entity> _burgerPurple;
-    bool _subscribed = false;
 };
 
 }  // namespace game

@@ -1,31 +1,26 @@
 #include "game/ui/start_game_logic.h"
 
+#include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
 
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(StartGameLogic);
+ENGINE_REGISTER_HANDLERS(StartGameLogic, {"OnTapToPlay", &StartGameLogic::OnTapToPlay});
+ENGINE_REGISTER_COMPONENT(TapToPlayPress);
 
 void StartGameLogic::Reflect(engine::Fields& f) { f("IsTapToPlaly", IsTapToPlaly); }
 
+// On its first frame, until it is destroyed.
 void StartGameLogic::Start() {
-    GameEvents::OnFinishGame.Subscribe(this, &StartGameLogic::ClearTap);
-    GameEvents::OnRestartGame.Subscribe(this, &StartGameLogic::ClearTap);
-    GameEvents::OnGameLose.Subscribe(this, &StartGameLogic::ClearTap);
-    GameEvents::OnGameStart.Subscribe(this, &StartGameLogic::ClearTap);
-    _subscribed = true;
+    Listen(GameEvents::OnFinishGame, &StartGameLogic::ClearTap);
+    Listen(GameEvents::OnRestartGame, &StartGameLogic::ClearTap);
+    Listen(GameEvents::OnGameLose, &StartGameLogic::ClearTap);
+    Listen(GameEvents::OnGameStart, &StartGameLogic::ClearTap);
 }
 
 void StartGameLogic::OnEnable() { GameEvents::OnInternetConnection.Raise(); }
-
-void StartGameLogic::OnDestroy() {
-    if (!_subscribed) return;
-    GameEvents::OnFinishGame.Unsubscribe(this, &StartGameLogic::ClearTap);
-    GameEvents::OnRestartGame.Unsubscribe(this, &StartGameLogic::ClearTap);
-    GameEvents::OnGameLose.Unsubscribe(this, &StartGameLogic::ClearTap);
-    GameEvents::OnGameStart.Unsubscribe(this, &StartGameLogic::ClearTap);
-}
 
 void StartGameLogic::OnTapToPlay() {
     if (IsTapToPlaly) return;
@@ -34,10 +29,11 @@ void StartGameLogic::OnTapToPlay() {
     IsTapToPlaly = true;
 }
 
-bool StartGameLogic::OnMessage(const std::string& name) {
-    if (name != "OnTapToPlay") return false;
-    OnTapToPlay();
-    return true;
+void TapToPlayPress::Reflect(engine::Fields& f) { f("_startGameLogic", _startGameLogic); }
+
+void TapToPlayPress::OnPointerDown(engine::PointerEventData&) {
+    StartGameLogic* logic = _startGameLogic ? _startGameLogic.Get() : GetComponentInParent<StartGameLogic>();
+    if (logic) logic->OnTapToPlay();
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
+#include "engine/ui/event_system.h"
 
 namespace game {
 
@@ -18,12 +19,20 @@ public:
 protected:
     void Start() override;
     void OnEnable() override;
-    void OnDestroy() override;
-    bool OnMessage(const std::string& name) override;
 
 private:
     void ClearTap() { IsTapToPlaly = false; }
-    bool _subscribed = false;
+};
+
+// On the tap-to-play control: the press itself starts the run, so a finger put down and kept down
+// runs at once (she runs while the finger is held; a start on release would leave her standing).
+class TapToPlayPress : public engine::Component, public engine::IPointerDownHandler {
+public:
+    void Reflect(engine::Fields& f) override;  // "_startGameLogic" (else the one up the hierarchy)
+    void OnPointerDown(engine::PointerEventData& e) override;
+
+private:
+    engine::Ref<StartGameLogic> _startGameLogic;
 };
 
 }  // namespace game

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/content/assets.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -12,43 +11,19 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(UI);
 
-namespace {
-engine::Ref<UI>& Registered() {
-    static engine::Ref<UI> instance;
-    return instance;
+int TemplatePanelId(const engine::Template& t) {
+    int id = -1;
+    engine::ReadRootComponent<Panel>(t, [&id](const Panel& p) { id = p.Id(); });
+    return id;
 }
-
-int PanelIdOfNode(const engine::Json& node, int depth) {
-    if (!node.is_object() || depth > 8) return -1;
-    if (auto comps = node.find("components"); comps != node.end() && comps->is_array()) {
-        for (auto& c : *comps) {
-            if (!c.is_object() || c.value("type", "") != "Panel") continue;
-            auto id = c.find("_id");
-            if (id == c.end()) continue;
-            if (id->is_number_integer()) return id->get<int>();
-            if (id->is_string())
-                if (auto e = engine::EnumFromName<PanelId>(id->get<std::string>())) return static_cast<int>(*e);
-        }
-    }
-    // A nested template root: its own panel unless the node overrode it above.
-    if (auto nested = node.find("template"); nested != node.end() && nested->is_string()) {
-        if (auto t = engine::Assets::LoadTemplate(nested->get<std::string>())) return PanelIdOfNode(t->Root(), depth + 1);
-    }
-    return -1;
-}
-}  // namespace
-
-int TemplatePanelId(const engine::Template& t) { return PanelIdOfNode(t.Root(), 0); }
 
 void UI::Reflect(engine::Fields& f) {
     f("_initPanelId", _initPanelId)("_maxCountHistory", _maxCountHistory)("_canvasPanels", _canvasPanels)(
         "_prefabPanels", _prefabPanels);
 }
 
-UI* UI::Instance() { return Registered().Get(); }
-
 void UI::Awake() {
-    if (!Registered()) Registered().Reset(this);
+    ClaimInstance(this);  // a second switcher does not replace the first
     _canvas.Reset(GetComponent<engine::Canvas>());
     _stack.clear();
     _panels.clear();
@@ -59,10 +34,6 @@ void UI::Awake() {
     _prefabIds.clear();
     for (auto& t : _prefabPanels) _prefabIds.push_back(t ? TemplatePanelId(*t) : -1);
     Open(_initPanelId, nullptr);
-}
-
-void UI::OnDestroy() {
-    if (Registered().Get() == this) Registered().Reset();
 }
 
 void UI::HideRule(int id) {

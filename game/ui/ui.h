@@ -8,6 +8,7 @@
 #include "engine/content/fields.h"
 #include "engine/content/template.h"
 #include "engine/core/component.h"
+#include "engine/core/scene_singleton.h"
 #include "game/core/enums.h"
 #include "game/ui/panel.h"
 
@@ -17,12 +18,10 @@ class Canvas;
 
 namespace game {
 
-class UI : public engine::Component {
+class UI : public engine::Component, public engine::SceneSingleton<UI> {
 public:
     // "_initPanelId", "_maxCountHistory", "_canvasPanels", "_prefabPanels"
     void Reflect(engine::Fields& f) override;
-
-    static UI* Instance();
 
     void Open(PanelId id, DataPtr dataProvider = nullptr);
     void Back();
@@ -39,7 +38,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void HideRule(int id);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/content/assets.h"
 #include "engine/content/boot.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -48,6 +49,12 @@ void WriteFile(const std::string& dir, const std::string& relativePath, const st
     std::ofstream(p, std::ios::binary) << text;
 }
 
+std::string WriteAndCheck(const std::string& dir, const std::string& assetPath, const std::string& text) {
+    WriteFile(dir, assetPath, text);
+    engine::Assets::ClearCache();
+    return engine::Assets::Check(assetPath);
+}
+
 TestWorld::TestWorld(TestWorldOptions options) {
     dataDir_ = MakeTempDir();
     std::string error;
@@ -55,7 +62,7 @@ TestWorld::TestWorld(TestWorldOptions options) {
     engine::Preferences::Instance().Load(dataDir_);
     engine::Random::Seed(options.seed);
     engine::WorldOptions wo;
-    wo.headless = true;
+    wo.headless = options.headless;
     wo.assetsDir = options.assetsDir;
     world_ = std::make_unique<engine::World>(wo);
     if (options.bootContent) {

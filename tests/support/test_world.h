@@ -12,6 +12,7 @@ struct TestWorldOptions {
     std::string assetsDir = SNACK_ASSETS_DIR;
     bool bootContent = true;   // build list, layer names, scene builder
     std::uint64_t seed = 1;
+    bool headless = true;      // false opens a window (tests run under Xvfb; without a display it stays headless)
 };
 
 class TestWorld {
@@ -35,5 +36,8 @@ private:
 std::string MakeTempDir(const std::string& prefix = "snack-test");
 // Writes `text` to `dir/relativePath`, creating folders.
 void WriteFile(const std::string& dir, const std::string& relativePath, const std::string& text);
+// Writes a content file into the assets folder `dir` and checks it as the content checker would
+// (the cache emptied first): "" when it loads, else its errors.
+std::string WriteAndCheck(const std::string& dir, const std::string& assetPath, const std::string& text);
 
 }  // namespace test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/assets.h"
+#include "engine/content/handlers.h"
+#include "engine/content/json.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -54,14 +56,11 @@ const char* kController = R"({
 class EventSink : public Component {
 public:
     std::vector<std::pair<std::string, float>> received;
-
-protected:
-    bool OnMessage(const std::string& name) override {
-        if (name == "Ghost") return false;
-        received.emplace_back(name, Time::TimeSinceStart());
-        return true;
-    }
+    void Receive(const char* name) { received.emplace_back(name, Time::TimeSinceStart()); }
 };
+// "Ghost" has no handler.
+ENGINE_REGISTER_HANDLERS(EventSink, {"Punch", [](EventSink& s) { s.Receive("Punch"); }},
+                         {"Step", [](EventSink& s) { s.Receive("Step"); }});
 
 class AnimatorTest : public ::testing::Test {
 protected:
@@ -215,15 +214,12 @@ class Rewirer : public Component {
 public:
     Animator* animator = nullptr;
     std::shared_ptr<const AnimatorController> replacement;
-
-protected:
-    bool OnMessage(const std::string& name) override {
-        if (name != "Punch") return false;
+    void Punch() {
         if (replacement) animator->SetController(replacement);
         else animator->Play("Run");
-        return true;
     }
 };
+ENGINE_REGISTER_HANDLERS(Rewirer, {"Punch", &Rewirer::Punch});
 
 TEST_F(AnimatorTest, HandlersMayChangeTheAnimatorFromInsideAnEvent) {
     auto* rewirer = entity->AddComponent<Rewirer>();
@@ -294,9 +290,6 @@ TEST(AnimatorContentTest, HeroineAndRivalControllersCarryTheGameNames) {
     for (const char* name : {"Idle", "Walk", "Punch", "PunchLeft", "PunchRight", "HitLeft", "HitRight", "Hit",
                              "Jiggle", "Jiggle_SexyDance", "Win", "Fall", "IdleSlap", "StrafeLeft", "StrafeRight", "Play"})
         EXPECT_GE(rival->StateIndex(name), 0) << name;
-    auto& punch = rival->states[rival->StateIndex("Punch")];
-    ASSERT_EQ(punch.events.size(), 1u);
-    EXPECT_EQ(punch.events[0].function, "Punch");
 }
 
 TEST(AnimatorContentTest, CurvesDriveTheTransform) {
@@ -315,3 +308,18 @@ TEST(AnimatorContentTest, CurvesDriveTheTransform) {
 }
 
 }  // namespace
+
+TEST(AnimatorContent, AnEventNoComponentOfTheFigureAnswersFailsItsTemplate) {
+    const std::string dir = test::MakeTempDir("anim-content");
+    test::WriteFile(dir, "anim/figure.json", R"({"type": "AnimatorController",
+        "states": [{"name": "Punch", "length": 1, "events": [{"time": 0.5, "function": "Punch"}]}]})");
+    test::WriteFile(dir, "good.json", R"({"type": "Template", "root": {"name": "Figure",
+        "components": [{"type": "Animator", "controller": {"asset": "anim/figure.json"}}]}})");
+    test::TestWorld world({.assetsDir = dir});
+    // Nothing on the figure answers "Punch" in this program (the test sinks are not content types).
+    const std::string error = Assets::Check("good.json");
+    EXPECT_NE(error.find("good.json: /root/components/0/controller: animation event \"Punch\" (anim/figure.json, "
+                         "state \"Punch\") has no handler on \"Figure\" (it answers none)"),
+              std::string::npos)
+        << error;
+}

@@ -92,3 +92,22 @@ TEST(TweenTest, UnscaledTweenRunsWhileTimeIsStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TweenTest, ScaleStartsFromItsFirstValueWaitsItsDelayAndLands) {
+    test::TestWorld world;
+    Entity* e = world->CreateEntity("Piece");
+    e->GetTransform().SetLocalScale({2, 2, 2});
+    Tween t = Tween::Scale(e->GetTransform(), Vec3(0), Vec3{1, 2, 3}, 0.5f, Ease::OutBack).SetDelay(0.25f);
+    EXPECT_EQ(e->GetTransform().LocalScale(), Vec3(0));  // hidden at once
+    world.Seconds(0.2f);
+    EXPECT_EQ(e->GetTransform().LocalScale(), Vec3(0));  // still waiting
+    world.Seconds(0.35f);
+    EXPECT_GT(e->GetTransform().LocalScale().x, 1.0f);  // the back ease overshoots on the way
+    world.Seconds(0.3f);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_EQ(e->GetTransform().LocalScale(), (Vec3{1, 2, 3}));
+}
+
+}  // namespace

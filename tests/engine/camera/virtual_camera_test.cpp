@@ -94,6 +94,40 @@ TEST_F(CameraTest, EaseBlendPassesThroughTheMiddle) {
     (void)a;
 }
 
+// From a shot in front of the target looking back at it to a shot behind it looking ahead: the
+// blend swings around the target, which stays in view, and ends exactly on the new shot.
+TEST_F(CameraTest, ABlendSwingsAroundTheTargetAndKeepsItInView) {
+    brain->defaultBlend = {CameraBlendStyle::EaseInOut, 1.0f};
+    target->GetTransform().SetPosition({3, 0, 20});
+    const Vec3 chest = target->GetTransform().Position() + Vec3{0, 1, 0};
+    Entity* front = world->CreateEntity("Front");
+    front->GetTransform().SetPosition(chest + Vec3{1.5f, 1.5f, 4});
+    front->GetTransform().SetRotation(Math::LookRotation(chest - front->GetTransform().Position()));
+    auto* a = front->AddComponent<VirtualCamera>();
+    a->priority = 10;
+    a->body = CameraBody::None;
+    a->aim = CameraAim::None;
+    VirtualCamera* b = MakeCamera("Behind", 5, {0, 5, -7});
+    b->lookAt.Reset();
+    b->aim = CameraAim::None;
+    b->GetEntity().GetTransform().SetEulerAngles({24, 0, 0});
+    world.Frames(2);
+    ASSERT_EQ(brain->ActiveVirtualCamera(), a);
+
+    b->priority = 20;
+    world.Frames(1);
+    ASSERT_TRUE(brain->IsBlending());
+    for (int frame = 0; brain->IsBlending(); ++frame) {
+        ASSERT_LT(frame, 90);
+        const Vec3 v = camera->WorldToViewportPoint(chest);
+        EXPECT_GT(v.z, 0) << frame;
+        EXPECT_TRUE(v.x > 0.1f && v.x < 0.9f && v.y > 0.1f && v.y < 0.9f) << frame << ": (" << v.x << ", " << v.y << ")";
+        world.Frames(1);
+    }
+    EXPECT_NEAR(glm::length(CameraPosition() - (target->GetTransform().Position() + Vec3{0, 5, -7})), 0, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(camera->GetTransform().Rotation(), b->State().rotation)), 1, 1e-5f);
+}
+
 TEST_F(CameraTest, BodyDampingConvergesAtItsRate) {
     struct Case {
         float damping, seconds, minLeft, maxLeft;  // share of the way still to go

@@ -4,6 +4,7 @@
 
 #include "engine/content/addressables.h"
 #include "engine/content/assets.h"
+#include "engine/content/json_text.h"
 #include "engine/content/record.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
@@ -66,11 +67,7 @@ protected:
     }
     void TearDown() override { world.reset(); }
 
-    std::string Check(const std::string& file, const std::string& text) {
-        test::WriteFile(dir, file, text);
-        Assets::ClearCache();
-        return Assets::Check(file);
-    }
+    std::string Check(const std::string& file, const std::string& text) { return test::WriteAndCheck(dir, file, text); }
 
     std::string dir;
     std::unique_ptr<test::TestWorld> world;
@@ -125,6 +122,24 @@ TEST_F(ContentTest, TemplatesNestOverrideAndResolveReferencesBeforeAwake) {
     EXPECT_NEAR(leaf->GetTransform().LossyScale().x, 2, 1e-4f);
 }
 
+TEST_F(ContentTest, ANodeKeepsTwoComponentsOfOneTypeAndANestedRootMergesOnlyItsOwn) {
+    test::WriteFile(dir, "pair.json", R"({"type": "Template", "root": {"name": "Pair",
+        "components": [{"type": "Wiring", "power": 2}, {"type": "Wiring", "power": 3}],
+        "children": [{"template": "leaf.json", "components": [{"type": "Wiring", "power": 7}, {"type": "Wiring", "power": 8}]}]}})");
+    auto t = Assets::LoadTemplate("pair.json");
+    ASSERT_TRUE(t);
+    Entity* pair = Instantiate(*t);
+    ASSERT_TRUE(pair);
+    auto own = pair->GetComponents<Wiring>();
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0]->power, 2);
+    EXPECT_EQ(own[1]->power, 3);
+    auto nested = pair->GetTransform().Find("Leaf")->GetEntity().GetComponents<Wiring>();
+    ASSERT_EQ(nested.size(), 2u);
+    EXPECT_EQ(nested[0]->power, 7) << "merged into the nested root's component";
+    EXPECT_EQ(nested[1]->power, 8) << "added beside it";
+}
+
 TEST_F(ContentTest, BadContentGivesOneClearErrorNamingFileAndPath) {
     struct Case {
         const char* text;
@@ -140,7 +155,7 @@ TEST_F(ContentTest, BadContentGivesOneClearErrorNamingFileAndPath) {
         {R"({"type": "Template", "root": {"components": [{"type": "Wiring", "target": {"ref": "Missing"}}]}})",
          "bad.json: /root/components/0/target: dangling reference \"Missing\""},
         {R"({"type": "Template", "root": {"layer": "Lava"}})", "bad.json: /root/layer: unknown layer \"Lava\""},
-        {R"({"type": "Tuning", "mood": "Sleepy"})", "bad.json: /mood: unknown member \"Sleepy\""},
+        {R"({"type": "Tuning", "mood": "Sleepy"})", "bad.json: /mood: unknown member \"Sleepy\" (one of Calm, Angry, Hungry)"},
         {R"({"type": "Tuning", "mood": 3})", "bad.json: /mood: no member has the value 3"},
         {R"({"type": "Tuning", "lives": 1,})", "bad.json: malformed JSON"},
         {R"({"type": "Unheard"})", "bad.json: /type: unknown record type \"Unheard\""},
@@ -155,6 +170,36 @@ TEST_F(ContentTest, BadContentGivesOneClearErrorNamingFileAndPath) {
         EXPECT_NE(error.find(c.expected), std::string::npos) << "content: " << c.text << "\nerror: " << error;
     }
     EXPECT_EQ(Check("good.json", R"({"type": "Tuning"})"), "");
+}
+
+// Every walk over a document recurses; 100 000 levels would overflow the stack of the game and the
+// checker alike.
+TEST_F(ContentTest, DeepNestingIsOneErrorNamingWhereItStarts) {
+    const int n = 100000;
+    std::string children, arrays, objects;
+    for (int i = 0; i < n; ++i) children += R"({"name": "x", "children": [)";
+    children += "{}";
+    for (int i = 0; i < n; ++i) children += "]}";
+    const std::string tree = R"({"type": "Template", "root": )" + children + "}";
+    const std::string field = R"({"type": "Tuning", "points": )" + std::string(n, '[') + std::string(n, ']') + "}";
+    const std::string member = R"({"type": "Tuning", "a/b~": )" + std::string(n, '[') + std::string(n, ']') + "}";
+
+    std::string error = Check("deep.json", tree);
+    EXPECT_EQ(error.rfind("deep.json: /root/children/0/children/0/", 0), 0u) << error.substr(0, 200);
+    EXPECT_EQ(error.substr(error.size() - 19), ": nested too deeply") << error.substr(error.size() - 100);
+    EXPECT_EQ(Instantiate("deep.json"), nullptr);
+
+    std::string pointer = "deep.json: /points";
+    for (int i = 0; i < kMaxJsonDepth - 1; ++i) pointer += "/0";
+    EXPECT_EQ(Check("deep.json", field), pointer + ": nested too deeply");
+    EXPECT_EQ(Check("deep.json", member).rfind("deep.json: /a~1b~0/0/0/", 0), 0u);
+
+    // Right at the limit it is the content's own business again.
+    const std::string atLimit = R"({"type": "Tuning", "points": )" + std::string(kMaxJsonDepth - 1, '[') +
+                                std::string(kMaxJsonDepth - 1, ']') + "}";
+    error = Check("deep.json", atLimit);
+    EXPECT_EQ(error.find("nested too deeply"), std::string::npos) << error;
+    EXPECT_NE(error.find("deep.json: /points"), std::string::npos) << error;
 }
 
 TEST_F(ContentTest, InstantiatingBadContentFailsWithoutCrashing) {

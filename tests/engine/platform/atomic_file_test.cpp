@@ -1,17 +1,16 @@
 #include "engine/platform/atomic_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <random>
 
+#include "engine/content/json.h"
 #include "engine/platform/preferences.h"
 #include "platform_test_support.h"
+#include "support/kill_loop.h"
 
 namespace {
+using engine::AtomicFile::Append;
 using engine::AtomicFile::MoveAside;
 using engine::AtomicFile::Read;
 using engine::AtomicFile::ReadStatus;
@@ -38,6 +37,23 @@ TEST(AtomicFileTest, WriteReplacesAndReadReportsMissing) {
     EXPECT_EQ(Read(dir.Path(), out, &error), ReadStatus::Failed);  // a folder is not a file
     EXPECT_NE(error.find(dir.Path()), std::string::npos);
     EXPECT_FALSE(Write(dir.File("no/such/folder"), "x", &error));
+}
+
+TEST(AtomicFileTest, AppendCreatesThenAddsAfterWhatIsThere) {
+    TempDir dir;
+    const std::string file = dir.File("log.jsonl");
+    std::string error;
+    ASSERT_TRUE(Append(file, "one\n", &error)) << error;
+    // Larger than one copy buffer, so the copy loop runs more than once.
+    const std::string big(200000, 'b');
+    ASSERT_TRUE(Append(file, big, &error)) << error;
+    ASSERT_TRUE(Append(file, "", &error)) << error;
+    ASSERT_TRUE(Append(file, "two\n", &error)) << error;
+    EXPECT_EQ(ReadBytes(file), "one\n" + big + "two\n");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"log.jsonl"});
+    EXPECT_FALSE(Append(dir.File("no/such/folder"), "x", &error));
+    EXPECT_FALSE(Append(dir.Path(), "x", &error));  // a folder cannot be copied
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"log.jsonl"});
 }
 
 // "<file>.corrupt-YYYYMMDD-HHMMSS", optionally "-N".
@@ -87,46 +103,51 @@ TEST(AtomicFileTest, WriterKilledAtRandomMomentsAlwaysLeavesAWholeVersion) {
         FillVersion(p, v);
         versions[v] = p.ToJson();
     }
-    std::mt19937 random(20261223);
     int seen[2] = {0, 0};
-    for (int iteration = 0; iteration < 40; ++iteration) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
+    test::KillRepeatedly(
+        40, 20261223, 4000,
+        [&](const std::function<void()>& ready) {
             engine::Preferences p;
             p.Load(dir.Path());
             for (int n = 0;; ++n) {
                 FillVersion(p, n % 2);
                 if (!p.Save()) _exit(3);
-                if (n == 0 && write(ready[1], "x", 1) != 1) _exit(4);
+                if (n == 0) ready();  // the first save is done
             }
-        }
-        close(ready[1]);
-        char c;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);  // the first save is done
-        close(ready[0]);
-        usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped on its own, status " << status;
-
-        std::string bytes, error;
-        ASSERT_EQ(Read(dir.File(engine::Preferences::kFileName), bytes, &error), ReadStatus::Ok)
-            << "iteration " << iteration << ": " << error;
-        nlohmann::json parsed = nlohmann::json::parse(bytes, nullptr, false);
-        ASSERT_FALSE(parsed.is_discarded()) << "iteration " << iteration << ": torn file";
-        bool isFirst = parsed == versions[0], isSecond = parsed == versions[1];
-        ASSERT_TRUE(isFirst || isSecond) << "iteration " << iteration << ": mixed content";
-        ++seen[isFirst ? 0 : 1];
-    }
+        },
+        [&](int iteration) {
+            std::string bytes, error;
+            ASSERT_EQ(Read(dir.File(engine::Preferences::kFileName), bytes, &error), ReadStatus::Ok)
+                << "iteration " << iteration << ": " << error;
+            nlohmann::json parsed = nlohmann::json::parse(bytes, nullptr, false);
+            ASSERT_FALSE(parsed.is_discarded()) << "iteration " << iteration << ": torn file";
+            bool isFirst = parsed == versions[0], isSecond = parsed == versions[1];
+            ASSERT_TRUE(isFirst || isSecond) << "iteration " << iteration << ": mixed content";
+            ++seen[isFirst ? 0 : 1];
+        });
     RecordProperty("first_version", seen[0]);
     RecordProperty("second_version", seen[1]);
     for (const std::string& name : dir.Names())
         EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
+    // The temp files of the killed writers go at the next start; the file itself stays.
+    engine::AtomicFile::RemoveStaleTemps(dir.Path());
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{engine::Preferences::kFileName});
+}
+
+TEST(AtomicFileTest, CopyAsideKeepsTheOriginalThroughTheNextWrite) {
+    TempDir dir;
+    const std::string file = dir.File("prefs.json");
+    WriteBytes(file, "damaged");
+    std::string error;
+    std::string aside = engine::AtomicFile::CopyAside(file, &error);
+    ASSERT_FALSE(aside.empty()) << error;
+    EXPECT_TRUE(IsAsideName(aside, file)) << aside;
+    EXPECT_EQ(ReadBytes(file), "damaged");
+    ASSERT_TRUE(Write(file, "clean", &error)) << error;
+    EXPECT_EQ(ReadBytes(aside), "damaged");
+    EXPECT_EQ(ReadBytes(file), "clean");
+    EXPECT_EQ(engine::AtomicFile::CopyAside(dir.File("absent"), &error), "");
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -68,6 +70,41 @@ TEST(DataFolderTest, UseCreatesNestedFolderAndRemembersItAbsolute) {
     EXPECT_NE(error.find("plain"), std::string::npos);
     EXPECT_FALSE(DataFolder::Use("", &error));
     EXPECT_EQ(DataFolder::Path(), dir.File("a/b/c"));  // the failed calls changed nothing
+}
+
+TEST(DataFolderTest, OneProcessHoldsAFolderAtATime) {
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(DataFolder::Use(dir.Path(), &error)) << error;
+    platform_test::WriteBytes(dir.File("prefs.json.tmp-99999-3"), "left by a killed writer");
+    platform_test::WriteBytes(dir.File("prefs.json"), "{}");
+
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // another game on the same folder
+        std::string e;
+        char c = DataFolder::Lock(&e) ? 'y' : 'n';
+        if (write(ready[1], &c, 1) != 1 || read(done[0], &c, 1) != 1) _exit(3);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"prefs.json"});  // the stale temp went with the lock
+
+    EXPECT_FALSE(DataFolder::Lock(&error));
+    EXPECT_NE(error.find(dir.Path()), std::string::npos) << error;
+    EXPECT_NE(error.find("in use by another running game"), std::string::npos) << error;
+
+    ASSERT_EQ(write(done[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(DataFolder::Lock(&error)) << error;  // free again once that process ended
+    EXPECT_TRUE(DataFolder::Lock(&error)) << "taking it again is a no-op";
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
 }  // namespace

@@ -49,13 +49,15 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Records error lines (and keeps them off stderr) for the lifetime of the object.
+// Records the lines of one level (errors unless told otherwise) and every warning, and keeps all
+// lines off stderr, for the lifetime of the object.
 class ErrorLog {
 public:
-    ErrorLog() {
+    explicit ErrorLog(engine::LogLevel recorded = engine::LogLevel::Error) {
         engine::Log::SetEchoToStderr(false);
-        token_ = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
-            if (level == engine::LogLevel::Error) lines.emplace_back(text);
+        token_ = engine::Log::AddListener([this, recorded](engine::LogLevel level, std::string_view text) {
+            if (level == recorded) lines.emplace_back(text);
+            if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
         });
     }
     ~ErrorLog() {
@@ -68,6 +70,7 @@ public:
         return false;
     }
     std::vector<std::string> lines;
+    std::vector<std::string> warnings;
 
 private:
     int token_ = 0;

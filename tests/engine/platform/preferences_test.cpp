@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <bit>
+#include <csignal>
 #include <cmath>
 #include <limits>
 
+#include "engine/content/json.h"
 #include "platform_test_support.h"
 
 namespace {
@@ -133,43 +138,145 @@ TEST(PreferencesTest, SaveWithoutFolderFails) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
-TEST(PreferencesTest, CorruptFileIsReportedKeptAsideAndStoreStartsEmpty) {
-    const std::vector<std::string> cases = {
-        "",
-        "{",
-        "[1, 2]",
-        "not json",
-        R"({"a": true})",
-        R"({"a": null})",
-        R"({"a": [1]})",
-        R"({"a": 1e300})",
-        R"({"a": 4294967296})",
-        R"({"a": -2147483649})",
-        R"({"a": {"float": "huge"}})",
-        "{\"a\": \"\xff\"}",
-        std::string(64, '\0'),  // what a crash of a non-atomic writer can leave
-    };
-    for (const std::string& bytes : cases) {
-        SCOPED_TRACE(bytes);
-        TempDir dir;
-        const std::string file = dir.File(Preferences::kFileName);
-        WriteBytes(file, bytes);
+// Names of the copies a damaged load set aside.
+std::vector<std::string> AsideNames(const TempDir& dir) {
+    std::vector<std::string> asides;
+    for (const std::string& name : dir.Names())
+        if (name.rfind("prefs.json.corrupt-", 0) == 0) asides.push_back(name);
+    return asides;
+}
+
+struct DamagedCase {
+    std::string what;
+    std::string bytes;
+    nlohmann::json kept;          // what the store must hold after loading
+    std::string badKey;           // the key a warning must name ("" when none is expected)
+};
+
+// A file damaged in any way costs only what is damaged: the store keeps every good key, the
+// original is set aside byte for byte once, and the file left in its place loads cleanly.
+void ExpectDamagedLoad(const DamagedCase& c) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string file = dir.File(Preferences::kFileName);
+    WriteBytes(file, c.bytes);
+    {
         ErrorLog log;
         Preferences p;
         EXPECT_FALSE(p.Load(dir.Path()));
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_TRUE(log.Mentions(file));
-        EXPECT_EQ(p.ToJson(), nlohmann::json::object());
-
-        std::vector<std::string> names = dir.Names();
-        ASSERT_EQ(names.size(), 1u);
-        EXPECT_EQ(names[0].rfind("prefs.json.corrupt-", 0), 0u) << names[0];
-        EXPECT_EQ(ReadBytes(dir.File(names[0])), bytes);  // kept byte for byte
-
-        p.SetInt("fresh", 1);
-        ASSERT_TRUE(p.Save());
-        EXPECT_EQ(dir.Names().size(), 2u);  // the new file next to the kept one
+        EXPECT_EQ(p.ToJson(), c.kept);
+        EXPECT_TRUE(log.Mentions(file)) << "the error names the file";
+        if (!c.badKey.empty()) {
+            bool named = false;
+            for (const std::string& w : log.warnings) named |= w.find('"' + c.badKey + '"') != std::string::npos;
+            EXPECT_TRUE(named) << "a warning names the key " << c.badKey;
+        }
+        std::vector<std::string> asides = AsideNames(dir);
+        ASSERT_EQ(asides.size(), 1u);
+        EXPECT_EQ(ReadBytes(dir.File(asides[0])), c.bytes);  // kept byte for byte
+        EXPECT_TRUE(log.Mentions(asides[0])) << "the error says where the original went";
     }
+    // The next start finds a clean file: nothing more is set aside, nothing is lost.
+    ErrorLog log;
+    Preferences again;
+    EXPECT_TRUE(again.Load(dir.Path()));
+    EXPECT_EQ(again.ToJson(), c.kept);
+    EXPECT_TRUE(log.lines.empty() && log.warnings.empty());
+    EXPECT_EQ(AsideNames(dir).size(), 1u);
+}
+
+TEST(PreferencesTest, OneBadValueCostsOnlyItsKey) {
+    const nlohmann::json good = {{"Level", 12}, {"Location", "loc_1"}, {"SoftCurrency", 40}};
+    auto with = [](const std::string& value) {
+        return R"({"Level": 12, "Location": "loc_1", "Bad": )" + value + R"(, "SoftCurrency": 40})";
+    };
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"null", "null"},
+        {"true", "true"},
+        {"empty array", "[]"},
+        {"array", "[1, 2]"},
+        {"object", R"({"a": 1})"},
+        {"tag of no float", R"({"float": "huge"})"},
+        {"tag with more members", R"({"float": "inf", "x": 1})"},
+        {"deep", std::string(200, '[') + std::string(200, ']')},
+        {"just above 32 bits", "2147483648"},
+        {"just below 32 bits", "-2147483649"},
+        {"beyond 64 bits", "18446744073709551616"},
+        {"beyond float", "1e300"},
+        {"beyond double", "1e400"},
+        {"beyond double, negative", "-1e400"},
+        {"400-digit integer", "1" + std::string(399, '7')},
+        {"beyond double inside an array", "[1e400]"},
+    };
+    for (const auto& [what, value] : values) ExpectDamagedLoad({what, with(value), good, "Bad"});
+
+    // Two damaged values, the first one beyond a double: both are reported, the rest is kept.
+    ExpectDamagedLoad({"two bad values",
+                       R"({"A": 1e999, "Level": 12, "B": null, "Location": "loc_1", "SoftCurrency": 40})", good, "B"});
+}
+
+TEST(PreferencesTest, CutOffFileKeepsEveryMemberThatEndedBeforeTheCut) {
+    const std::string whole =
+        R"({"Level": 12, "Location": "loc_1", "GiftProgress": 17.5, "AVERAGE_FPS": {"float": "inf"}, "SoftCurrency": 40})";
+    Preferences reference;
+    {
+        TempDir dir;
+        WriteBytes(dir.File(Preferences::kFileName), whole);
+        ASSERT_TRUE(reference.Load(dir.Path()));
+    }
+    const nlohmann::json all = reference.ToJson();
+    // A member counts once the "," or "}" after it was written: "Level": 12 cut to "Level": 1
+    // must not load as 1.
+    std::vector<std::pair<size_t, std::string>> ends;
+    for (const char* key : {"Level", "Location", "GiftProgress", "AVERAGE_FPS"}) {
+        size_t at = whole.find(std::string("\"") + key + "\"");
+        ends.emplace_back(whole.find(", \"", at + 1), key);
+    }
+    ends.emplace_back(whole.size() - 1, "SoftCurrency");
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        nlohmann::json kept = nlohmann::json::object();
+        for (const auto& [end, key] : ends)
+            if (cut > end) kept[key] = all[key];
+        ExpectDamagedLoad({"cut at " + std::to_string(cut), whole.substr(0, cut), kept, ""});
+    }
+}
+
+TEST(PreferencesTest, JunkKeepsWhatCameBeforeIt) {
+    const nlohmann::json none = nlohmann::json::object();
+    const nlohmann::json level = {{"Level", 12}};
+    std::string random(512, '\0');
+    uint32_t x = 2463534242u;
+    for (char& c : random) {  // xorshift: the same junk every run
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    const std::vector<DamagedCase> cases = {
+        {"zeros", std::string(64, '\0'), none, ""},  // what a crash of a non-atomic writer can leave
+        {"random bytes", random, none, ""},
+        {"not an object", "[1, 2]", none, ""},
+        {"text", "not json", none, ""},
+        {"junk after the object", R"({"Level": 12})" + random, level, ""},
+        {"junk in a value", "{\"Level\": 12, \"Location\": \"lo\xff\xfe\", \"SoftCurrency\": 40}", level, ""},
+        {"junk between members", "{\"Level\": 12, \x01\x02 \"SoftCurrency\": 40}", level, ""},
+        {"zeros in place of the tail", std::string(R"({"Level": 12, "Location": "lo)") + std::string(40, '\0'), level, ""},
+        {"two objects", R"({"Level": 12} {"Level": 13})", level, ""},
+    };
+    for (const DamagedCase& c : cases) ExpectDamagedLoad(c);
+}
+
+TEST(PreferencesTest, UnreadableFileIsSetAsideAndStoreStartsEmpty) {
+    TempDir dir;
+    const std::string file = dir.File(Preferences::kFileName);
+    std::filesystem::create_directories(file + "/inside");  // a folder where the file should be
+    ErrorLog log;
+    Preferences p;
+    EXPECT_FALSE(p.Load(dir.Path()));
+    EXPECT_TRUE(log.Mentions(file));
+    EXPECT_EQ(p.ToJson(), nlohmann::json::object());
+    ASSERT_EQ(AsideNames(dir).size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(dir.File(AsideNames(dir)[0]) + "/inside"));
+    p.SetInt("fresh", 1);
+    EXPECT_TRUE(p.Save());
 }
 
 TEST(PreferencesTest, HandWrittenValidFileLoads) {
@@ -195,22 +302,48 @@ TEST(PreferencesTest, FailedSaveLeavesTheSavedFileAndKeepsValuesForTheNextTry) {
     ASSERT_TRUE(p.Save());
     const std::string saved = ReadBytes(file);
 
-    // The temp file's place is taken by a folder, so the write cannot even start.
-    std::filesystem::create_directory(dir.File(std::string(Preferences::kFileName) + ".tmp"));
+    // A file size limit makes the write itself fail, whoever runs the test (root included).
     p.SetInt("Level", 2);
     {
         ErrorLog log;
-        EXPECT_FALSE(p.Save());
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit tiny = old;
+        tiny.rlim_cur = 4;
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        bool saveResult = p.Save();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(saveResult);
         EXPECT_EQ(log.lines.size(), 1u);
     }
     EXPECT_EQ(ReadBytes(file), saved);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{Preferences::kFileName});  // no temp file left
     EXPECT_EQ(p.GetInt("Level"), 2);
 
-    std::filesystem::remove(dir.File(std::string(Preferences::kFileName) + ".tmp"));
     ASSERT_TRUE(p.Save());
     Preferences q;
     ASSERT_TRUE(q.Load(dir.Path()));
     EXPECT_EQ(q.GetInt("Level"), 2);
+}
+
+TEST(PreferencesTest, NothingAtATemporaryNameCanBlockASave) {
+    TempDir dir;
+    const std::string file = dir.File(Preferences::kFileName);
+    // What an older writer or a killed one may have left, and a folder in the way.
+    std::filesystem::create_directory(file + ".tmp");
+    std::filesystem::create_directory(file + ".tmp-" + std::to_string(getpid()) + "-0");
+    WriteBytes(file + ".tmp-" + std::to_string(getpid()) + "-1", "stale");
+    Preferences p;
+    ASSERT_TRUE(p.Load(dir.Path()));
+    for (int level = 1; level <= 3; ++level) {
+        p.SetInt("Level", level);
+        ASSERT_TRUE(p.Save()) << level;
+    }
+    Preferences q;
+    ASSERT_TRUE(q.Load(dir.Path()));
+    EXPECT_EQ(q.GetInt("Level"), 3);
 }
 
 TEST(PreferencesTest, UnchangedStoreDoesNotRewriteTheFile) {

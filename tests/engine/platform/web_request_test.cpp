@@ -1,81 +1,22 @@
 #include "engine/platform/web_request.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <optional>
 #include <thread>
 
 #include "engine/core/main_thread.h"
+#include "support/local_http_server.h"
 
 namespace {
 using namespace std::chrono_literals;
 using engine::WebRequest;
 using engine::WebResult;
 
-// A loopback HTTP server on its own thread: answers every request with `response`, or, with an
-// empty response, accepts and never answers.
-class LocalServer {
-public:
-    explicit LocalServer(std::string response) : response_(std::move(response)) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(listener_, 8) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            ADD_FAILURE() << "cannot listen on loopback";
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~LocalServer() {
-        stop_ = true;
-        thread_.join();
-        close(listener_);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/probe"; }
+using test::LocalHttpServer;
 
-private:
-    void Serve() {
-        std::vector<int> open;
-        while (!stop_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) continue;
-            int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (c < 0) continue;
-            if (response_.empty()) {
-                open.push_back(c);
-                continue;
-            }
-            std::string request;
-            char buf[1024];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = recv(c, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                request.append(buf, static_cast<size_t>(n));
-            }
-            (void)!send(c, response_.data(), response_.size(), MSG_NOSIGNAL);
-            close(c);
-        }
-        for (int c : open) close(c);
-    }
-
-    std::string response_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
-std::string Answer(int status) {
-    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-}
+LocalHttpServer::Reply Answer(int status) { return {status, "ok"}; }
+LocalHttpServer::Reply Silent() { return {200, "", true}; }
 
 // Runs the main-thread queue until the result arrives or `limit` passes.
 std::optional<WebResult> Await(std::optional<WebResult>& slot, std::chrono::milliseconds limit) {
@@ -93,10 +34,10 @@ TEST(WebRequestTest, ServerAnswerDecidesSuccess) {
         bool ok;
     };
     for (Case c : {Case{200, true}, Case{204, true}, Case{404, false}, Case{503, false}}) {
-        LocalServer server(Answer(c.status));
+        LocalHttpServer server(Answer(c.status));
         WebRequest request;
         std::optional<WebResult> result;
-        request.Get(server.Url(), 5s, [&](const WebResult& r) { result = r; });
+        request.Get(server.Url("/probe"), 5s, [&](const WebResult& r) { result = r; });
         EXPECT_TRUE(request.Pending());
         ASSERT_TRUE(Await(result, 10s)) << c.status;
         EXPECT_EQ(result->ok, c.ok) << c.status;
@@ -106,15 +47,69 @@ TEST(WebRequestTest, ServerAnswerDecidesSuccess) {
     }
 }
 
+TEST(WebRequestTest, PostDeliversItsBodyAndOnlyA2xxAnswerIsOk) {
+    struct Case {
+        int status;
+        bool ok;
+    };
+    // A redirect is not followed: a moved collector has not taken the data.
+    for (Case c : {Case{200, true}, Case{201, true}, Case{302, false}, Case{500, false}}) {
+        LocalHttpServer server(Answer(c.status));
+        WebRequest request;
+        std::optional<WebResult> result;
+        request.Post(server.Url("/collect"), R"({"events":[1,2]})", "application/json", 5s,
+                     [&](const WebResult& r) { result = r; });
+        ASSERT_TRUE(Await(result, 10s)) << c.status;
+        EXPECT_EQ(result->ok, c.ok) << c.status << " " << result->error;
+        auto got = server.Requests();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].method, "POST");
+        EXPECT_EQ(got[0].path, "/collect");
+        EXPECT_EQ(got[0].contentType, "application/json");
+        EXPECT_EQ(got[0].body, R"({"events":[1,2]})");
+    }
+    WebRequest injected;
+    std::optional<WebResult> refused;
+    injected.Post("http://127.0.0.1:1/", "x", "text/plain\r\nX-Evil: 1", 1s, [&](const WebResult& r) { refused = r; });
+    engine::MainThread::Drain();
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->error.find("refused content type"), std::string::npos) << refused->error;
+}
+
+TEST(WebRequestTest, GetBodyKeepsTheAnswerUpToItsLimit) {
+    LocalHttpServer server({200, std::string(300, 'x')});
+    struct Case {
+        std::size_t limit;
+        bool ok;
+    };
+    for (Case c : {Case{300, true}, Case{299, false}}) {
+        WebRequest request;
+        std::optional<WebResult> result;
+        request.GetBody(server.Url(), 5s, c.limit, [&](const WebResult& r) { result = r; });
+        ASSERT_TRUE(Await(result, 10s));
+        EXPECT_EQ(result->ok, c.ok) << c.limit;
+        EXPECT_EQ(result->body, c.ok ? std::string(300, 'x') : "");
+        if (!c.ok) {
+            EXPECT_NE(result->error.find("longer than 299"), std::string::npos) << result->error;
+        }
+    }
+    WebRequest plain;
+    std::optional<WebResult> result;
+    plain.Get(server.Url(), 5s, [&](const WebResult& r) { result = r; });
+    ASSERT_TRUE(Await(result, 10s));
+    EXPECT_TRUE(result->ok);
+    EXPECT_EQ(result->body, "");
+}
+
 TEST(WebRequestTest, ClosedPortAndSilentServerFailWithinTheTimeout) {
-    LocalServer silent("");
+    LocalHttpServer silent(Silent());
     struct Case {
         std::string url;
         std::chrono::milliseconds timeout;
     };
     // A zero timeout must not turn into curl's "no limit".
-    for (const auto& [url, timeout] : {Case{"http://127.0.0.1:1/", 400ms}, Case{silent.Url(), 400ms},
-                                       Case{silent.Url(), 0ms}}) {
+    for (const auto& [url, timeout] : {Case{"http://127.0.0.1:1/", 400ms}, Case{silent.Url("/probe"), 400ms},
+                                       Case{silent.Url("/probe"), 0ms}}) {
         WebRequest request;
         std::optional<WebResult> result;
         auto start = std::chrono::steady_clock::now();
@@ -142,22 +137,22 @@ TEST(WebRequestTest, AddressesOtherThanHttpFailWithoutNetworkAndAlwaysLater) {
 }
 
 TEST(WebRequestTest, CancelledOrDestroyedRequestNeverCallsBack) {
-    LocalServer silent("");
+    LocalHttpServer silent(Silent());
     auto calls = std::make_shared<int>(0);
     {
         WebRequest destroyed;
-        destroyed.Get(silent.Url(), 300ms, [calls](const WebResult&) { ++*calls; });
+        destroyed.Get(silent.Url("/probe"), 300ms, [calls](const WebResult&) { ++*calls; });
     }
     WebRequest cancelled;
-    cancelled.Get(silent.Url(), 300ms, [calls](const WebResult&) { ++*calls; });
+    cancelled.Get(silent.Url("/probe"), 300ms, [calls](const WebResult&) { ++*calls; });
     cancelled.Cancel();
     EXPECT_FALSE(cancelled.Pending());
     // A request started again on the same object reports only its own result.
-    LocalServer ok(Answer(200));
+    LocalHttpServer ok(Answer(200));
     WebRequest restarted;
     std::optional<WebResult> result;
-    restarted.Get(silent.Url(), 300ms, [calls](const WebResult&) { ++*calls; });
-    restarted.Get(ok.Url(), 5s, [&](const WebResult& r) { result = r; });
+    restarted.Get(silent.Url("/probe"), 300ms, [calls](const WebResult&) { ++*calls; });
+    restarted.Get(ok.Url("/probe"), 5s, [&](const WebResult& r) { result = r; });
     ASSERT_TRUE(Await(result, 10s));
     EXPECT_TRUE(result->ok);
 

@@ -143,7 +143,7 @@ TEST(FramePlan, TheGridPlansWhatAWalkOverEveryRendererPlans) {
             }
         }
         s.tw.Frames(1);
-        // Every other step without shadows: the camera's own reach, without the light's box.
+        // Every other step without shadows: the camera's own reach, without the cascades' boxes.
         QualitySettings::SetShadows(step % 2 ? ShadowQuality::Disable : ShadowQuality::HardOnly);
         sameAsWalk(("step " + std::to_string(step)).c_str());
     }

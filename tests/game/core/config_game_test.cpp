@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/fields.h"
+#include "engine/content/json.h"
 #include "engine/core/world.h"
 #include "game/core/config_game.h"
 #include "game/core/haptics.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 // The first start of an old device (API level 25 or lower) switches vibration off; later starts
@@ -16,8 +17,7 @@ TEST(ConfigGame, VibrationStartsOffOnlyOnOldDevicesAtTheFirstStart) {
         int expected;
     };
     for (Case c : {Case{25, 0}, Case{26, 1}, Case{33, 1}}) {
-        test::TestWorld w;
-        game::Saves::Reload();
+        test::GameTestWorld w;
         engine::Entity* e = w->CreateEntity("Config");
         e->SetActive(false);
         auto* config = e->AddComponent<game::ConfigGame>();

@@ -1,7 +1,8 @@
 // Which panel the hub opens after a level: prize levels, the two win screens, the fight win.
 #include <gtest/gtest.h>
 
-#include "game/core/event_hub.h"
+#include "game/core/flow/event_hub.h"
+#include "game/core/game_events.h"
 #include "game/core/game_settings.h"
 
 namespace game {
@@ -55,3 +56,15 @@ TEST(WinChoice, FightWinOpensTheGateScreenUnlessThisStepFillsTheGiftBar) {
 
 }  // namespace
 }  // namespace game
+
+TEST(GameEventsReset, ClearAllEmptiesEveryEventOfTheHub) {
+    // The first, a payload-carrying one in the middle and the last declared: the list of events to
+    // empty is the hub itself, so none can be forgotten.
+    game::GameEvents::OnGameLose.Subscribe([] {});
+    game::GameEvents::OnPraisePlay.Subscribe([](const std::string&, engine::Vec3) {});
+    game::GameEvents::OpenSuitCase.Subscribe([](int) {});
+    game::GameEvents::ClearAll();
+    EXPECT_FALSE(game::GameEvents::OnGameLose.HasListeners());
+    EXPECT_FALSE(game::GameEvents::OnPraisePlay.HasListeners());
+    EXPECT_FALSE(game::GameEvents::OpenSuitCase.HasListeners());
+}

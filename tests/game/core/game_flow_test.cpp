@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/content/template.h"
 #include "engine/core/log.h"
@@ -23,7 +24,7 @@
 #include "game/saves/saves.h"
 #include "game/ui/start_game_logic.h"
 #include "game/ui/ui.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace game {
 namespace {
@@ -33,8 +34,6 @@ protected:
     GameFlowTest() = default;
     explicit GameFlowTest(const std::string& assets) : world(test::TestWorldOptions{assets}) {}
     void SetUp() override {
-        engine::Input::Reset();
-        Saves::Reload();
         logToken = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
             (level == engine::LogLevel::Error ? errors : lines).emplace_back(text);
         });
@@ -77,7 +76,7 @@ protected:
         return world->StepUntil([&] { return Current() == int(PanelId::StartPanel) && Logged("Start"); }, 600);
     }
 
-    test::TestWorld world;
+    test::GameTestWorld world;
     std::vector<std::string> lines, errors;
     int logToken = 0;
 };
@@ -128,6 +127,28 @@ TEST_F(GameFlowTest, OnlyTheFirstTapOfALevelStartsTheRun) {
     GameEvents::OnGameStart.Unsubscribe(token);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(Saves::LevelCountTapToPlay().Value(), 1);
+}
+
+// The run needs a held finger, so it starts on the press: a finger put down on the start panel and
+// kept there runs at once.
+TEST_F(GameFlowTest, APressOnTheStartPanelStartsARunThatTheHeldFingerKeepsGoing) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Boot();
+    ASSERT_TRUE(WaitForStart());
+    GameManager* manager = GameManager::Instance();
+    const engine::Component* heroine = manager->PlayerHandler();
+    ASSERT_TRUE(heroine);
+    // What the scene's manager hands out to later readers is what she was set up with.
+    EXPECT_TRUE(manager->PlayerSettings() && manager->TouchSettings());
+    EXPECT_TRUE(manager->CameraFollow() && manager->PlayerSystem() && manager->TouchInput());
+    const float z0 = heroine->GetTransform().Position().z;
+    engine::Input::QueuePointer({0, engine::PointerEventType::Down, {270, 400}});
+    world.Frames(2);
+    EXPECT_EQ(Saves::LevelCountTapToPlay().Value(), 1);
+    EXPECT_EQ(Current(), int(PanelId::GamePlayPanel));
+    world.Seconds(1);
+    EXPECT_EQ(engine::StateDump::Build()["player"]["state"], "PhysicsMovement");
+    EXPECT_GT(heroine->GetTransform().Position().z - z0, 4);
 }
 
 TEST_F(GameFlowTest, StateListsTheButtonsAPersonCouldPress) {
@@ -188,6 +209,45 @@ TEST_F(GameFlowTest, WinPlacesThePreloadedNextLevelAndLossReplaysTheSameOne) {
     EXPECT_EQ(level["name"], PoolName(1));
     EXPECT_EQ(level["asset"], PoolAsset(1));
     EXPECT_EQ(level["next"], PoolAsset(2));
+}
+
+// The snapshot says which level is played, in which palette, and how its track ends.
+TEST_F(GameFlowTest, TheLevelSnapshotNamesItsNumberPaletteAndFinish) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Saves::LevelComplete().SetValue(5);  // level 6: a boss level of the default period, first palette
+    Boot();
+    ASSERT_TRUE(WaitForStart());
+    engine::Json level = engine::StateDump::Build()["level"];
+    EXPECT_EQ(level["number"], 6);
+    EXPECT_EQ(level["palette"]["index"], 0);
+    EXPECT_EQ(level["palette"]["asset"], "palettes/sunny.json");
+    EXPECT_EQ(level["finish"], "fight");
+    EXPECT_EQ(level["bossPeriod"], (engine::Json{3, 3}));
+
+    GameEvents::OnGameWin.Raise(10);
+    Click("Canvas/WinPanel/ContinueButton");
+    ASSERT_TRUE(WaitForStart());
+    level = engine::StateDump::Build()["level"];
+    EXPECT_EQ(level["number"], 7);
+    EXPECT_EQ(level["palette"]["index"], 1);
+    EXPECT_EQ(level["palette"]["asset"], "palettes/candy.json");
+    EXPECT_EQ(level["finish"], "regular");
+}
+
+// A damaged or edited save can hold the largest count there is; the game still plays and wins it.
+TEST_F(GameFlowTest, TheLastCountableLevelPlaysWinsAndComesAgain) {
+    Saves::PrivacyPolicy().SetValue(1);
+    Saves::LevelComplete().SetValue(INT32_MAX);
+    Boot();
+    ASSERT_TRUE(WaitForStart());
+    EXPECT_EQ(LevelManager::Namelevel, PoolName(INT32_MAX));
+    EXPECT_EQ(engine::StateDump::Build()["level"]["next"], PoolAsset(INT32_MAX));
+    GameEvents::OnGameWin.Raise(10);
+    EXPECT_EQ(Saves::LevelComplete().Value(), INT32_MAX);
+    Click("Canvas/WinPanel/ContinueButton");
+    ASSERT_TRUE(WaitForStart());
+    EXPECT_EQ(LevelManager::Namelevel, PoolName(INT32_MAX));
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(GameFlowTest, FightWinWithAGiftBarFarFromFullOpensTheGateScreen) {

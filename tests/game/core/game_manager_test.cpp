@@ -11,7 +11,7 @@
 #include "engine/core/world.h"
 #include "game/core/connection_probe.h"
 #include "game/core/game_manager.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace game {
 namespace {
@@ -54,7 +54,7 @@ struct ProbeResult {
     double seconds = 0;
 };
 
-ProbeResult Probe(test::TestWorld& world, const std::string& url, float timeout) {
+ProbeResult Probe(test::GameTestWorld& world, const std::string& url, float timeout) {
     auto* host = world->CreateEntity("Probe")->AddComponent<ProbeHost>();
     ProbeResult r;
     auto start = std::chrono::steady_clock::now();
@@ -71,7 +71,7 @@ ProbeResult Probe(test::TestWorld& world, const std::string& url, float timeout)
 }
 
 TEST(ConnectionProbe, ASilentServerReportsNoConnectionOnceTheLimitHasPassed) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     SilentServer server;
     ProbeResult r = Probe(world, "https://127.0.0.1:" + std::to_string(server.Port()) + "/", 0.3f);
     ASSERT_TRUE(r.answered);
@@ -81,7 +81,7 @@ TEST(ConnectionProbe, ASilentServerReportsNoConnectionOnceTheLimitHasPassed) {
 }
 
 TEST(ConnectionProbe, RefusedAndMalformedAddressesReportNoConnection) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     for (const char* url : {"https://127.0.0.1:1/", "ftp://example.com/", "not an address", ""}) {
         ProbeResult r = Probe(world, url, 2);
         ASSERT_TRUE(r.answered) << url;
@@ -90,7 +90,7 @@ TEST(ConnectionProbe, RefusedAndMalformedAddressesReportNoConnection) {
 }
 
 TEST(ConnectionProbe, StoppingTheRoutineDropsTheAnswer) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     SilentServer server;
     auto* host = world->CreateEntity("Probe")->AddComponent<ProbeHost>();
     bool answered = false;

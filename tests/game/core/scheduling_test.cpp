@@ -7,7 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/core/scheduling.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using game::FunctionUpdater;
 
 class SchedulingTest : public ::testing::Test {
 protected:
-    test::TestWorld world;
+    test::GameTestWorld world;
 };
 
 TEST_F(SchedulingTest, TimerOnGameTimeWaitsWhileTimeStandsStillAndRealTimeTimerDoesNot) {
@@ -163,11 +163,11 @@ TEST_F(SchedulingTest, RegistryStartsAfreshWhenItsMarkerIsGone) {
 TEST(SchedulingAcrossWorldsTest, EntriesGoWithTheirWorld) {
     int fired = 0;
     {
-        test::TestWorld first;
+        test::GameTestWorld first;
         FunctionTimer::Create([&] { ++fired; }, 1, "Gone");
         FunctionUpdater::Create([&] { ++fired; }, "Gone");
     }
-    test::TestWorld second;
+    test::GameTestWorld second;
     FunctionTimer::StopAllTimersWithName("Gone");
     FunctionUpdater::StopAllUpdatersWithName("Gone");
     FunctionTimer::Create([&] { fired += 100; }, 0, "New");

@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/template.h"
+#include "engine/content/json.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "game/core/sequence.h"
+#include "game/core/flow/sequence.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace game {
 namespace {
@@ -31,7 +32,7 @@ protected:
     }
     engine::Entity* Marker(engine::Entity* e) { return &e->GetTransform().Find("Marker")->GetEntity(); }
 
-    test::TestWorld world;
+    test::GameTestWorld world;
     std::shared_ptr<engine::Template> tmpl;
 };
 
@@ -93,8 +94,8 @@ TEST_F(SequenceTest, UnknownStepKindsAreContentErrors) {
         "name": "Seq", "components": [ { "type": "BaseSequence", "_sequences": [ { "type": "Teleport" }, { "_time": 1 } ] } ] } })"),
                                       &error);
     EXPECT_FALSE(t);
-    EXPECT_NE(error.find("unknown step type \"Teleport\""), std::string::npos) << error;
-    EXPECT_NE(error.find("a step needs its \"type\""), std::string::npos) << error;
+    EXPECT_NE(error.find("/_sequences/0/type: unknown type \"Teleport\" (known: WaitOneFrame, "), std::string::npos) << error;
+    EXPECT_NE(error.find("/_sequences/1: needs its \"type\""), std::string::npos) << error;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "engine/render/camera.h"
 #include "game/core/scheduling.h"
 #include "game/core/utils.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -56,12 +56,12 @@ TEST(HeadingTest, AngleOfAGroundDirection) {
 }
 
 TEST(PointerOverUiTest, FalseWithoutAnyInterface) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     EXPECT_FALSE(UtilsClass::IsPointerOverUI());
 }
 
 TEST(CameraShakeTest, JittersWithinItsIntensityOnRealTimeAndPutsTheCameraBack) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     auto* e = world->CreateEntity("Main Camera");
     e->SetTag("MainCamera");
     e->AddComponent<engine::Camera>();
@@ -87,7 +87,7 @@ TEST(CameraShakeTest, JittersWithinItsIntensityOnRealTimeAndPutsTheCameraBack) {
 }
 
 TEST(CameraShakeTest, WithoutACameraItStillEnds) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     UtilsClass::ShakeCamera(0.1f, 0.1f);
     world.Frames(10);
     EXPECT_EQ(world->Find("FunctionUpdater Object CAMERA_SHAKE"), nullptr);

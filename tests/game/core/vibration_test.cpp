@@ -10,7 +10,7 @@
 #include "game/core/vibration_config.h"
 #include "game/core/vibro_button.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -22,14 +22,13 @@ struct RecordingHaptics : game::IHaptics {
 class VibrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::Saves::Reload();
         game::Haptics::SetDevice(&device);
         pattern.vibroTypeIos = game::HapticTypes::Success;
         pattern.vibroTypeAndroid = game::HapticTypes::LightImpact;
         pattern.vibrationDelayAndroid = 0.5f;
     }
     void TearDown() override { game::Haptics::SetDevice(nullptr); }
-    test::TestWorld world;
+    test::GameTestWorld world;
     RecordingHaptics device;
     game::VibrationConfig pattern;
 };

@@ -11,7 +11,7 @@
 #include "game/growth/ass_grow.h"
 #include "game/growth/ass_grow2.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -40,14 +40,12 @@ std::shared_ptr<AssGrowSettings> MakeSettings(const char* variant) {
 }
 
 struct Body {
-    test::TestWorld world;
+    test::GameTestWorld world;
     std::shared_ptr<AssGrowSettings> settings;
     AssGrow2* grow = nullptr;
     engine::SkinnedMeshRenderer* mesh = nullptr;
 
     explicit Body(const char* variant = FIRST) {
-        game::GameEvents::ClearAll();
-        game::Saves::Reload();
         game::Saves::ValueGrowAss().SetValue(variant);
         settings = MakeSettings(variant);
         auto* e = world->CreateEntity("Model");
@@ -271,8 +269,7 @@ TEST(AssGrow2Test, SwitchedOffItIgnoresSizesButFightsStillShow) {
 }
 
 TEST(AssGrow2Test, WithoutARecordOrMeshNothingHappens) {
-    test::TestWorld world;
-    game::Saves::Reload();
+    test::GameTestWorld world;
     auto* e = world->CreateEntity("Bare");
     auto* grow = e->AddComponent<AssGrow2>();
     grow->Switch(10, StateAssGrow::Up);
@@ -285,7 +282,7 @@ TEST(AssGrow2Test, WithoutARecordOrMeshNothingHappens) {
 }
 
 TEST(AssGrowTest, OlderComponentEasesShapeZeroToAFifthOfAHundred) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     auto* e = world->CreateEntity("Old");
     e->AddComponent<engine::BodyFigure>();
     auto* grow = e->AddComponent<game::AssGrow>();

@@ -7,6 +7,7 @@
 
 #include "engine/camera/dolly_cart.h"
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -22,7 +23,9 @@
 #include "game/growth/treadmill_eats.h"
 #include "game/player/player_handler.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/analytics_events.h"
+#include "support/game_services.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -57,24 +60,12 @@ std::shared_ptr<const engine::Template> FromJson(const std::string& name, const 
 }
 
 struct Track {
-    test::TestWorld world;
+    test::GameTestWorld world;
     game::GameAssets* assets = nullptr;
     engine::Entity* segment = nullptr;
 
     Track() {
-        game::GameEvents::ClearAll();
-        game::Saves::Reload();
-        assets = world->CreateEntity("GameAssets")->AddComponent<game::GameAssets>();
-        assets->Coin = Load("edibles/coin.json");
-        assets->Apple = Load("edibles/apple.json");
-        assets->Broccoli = Load("edibles/broccoli.json");
-        assets->BigBroccoli = Load("edibles/broccoli_big.json");
-        assets->Burger = Load("edibles/burger.json");
-        assets->BigBurger = Load("edibles/burger_big.json");
-        assets->Cake = Load("edibles/cake.json");
-        assets->French_fries = Load("edibles/french_fries.json");
-        assets->Hotdog = Load("edibles/hotdog.json");
-        assets->Сucumber = Load("edibles/cucumber.json");
+        assets = &world.PlaceGameAssets();
         segment = world->CreateEntity("Segment");
         segment->GetTransform().SetPosition({0, 0, 20});
         segment->GetTransform().SetEulerAngles({0, 30, 0});
@@ -142,7 +133,7 @@ TEST(EdibleTest, AuthoredFoodHasItsKindASignedAmountAndATrigger) {
                    Food{"edibles/french_fries.json", EatType::French_fries, 1},
                    Food{"edibles/hotdog.json", EatType::Hotdog, 2}}) {
         SCOPED_TRACE(f.path);
-        test::TestWorld world;
+        test::GameTestWorld world;
         engine::Entity* e = engine::Instantiate(*Load(f.path));
         ASSERT_TRUE(e);
         auto* edible = e->GetComponent<game::Edible>();
@@ -188,8 +179,7 @@ TEST(EdibleTest, EatingPlaysTheEffectOnHerHidesTheFoodNextFrameAndReturnsTheAmou
 TEST(CoinTest, EveryCoinPaysExactlyOneWhateverItsAmount) {
     for (int health : {0, 3, -2}) {
         SCOPED_TRACE(health);
-        test::TestWorld world;
-        game::Saves::Reload();
+        test::GameTestWorld world;
         game::Saves::SoftCurrency().SetValue(7);
         engine::Json root = Load("edibles/coin.json")->Root();
         root["components"][1]["_health"] = health;
@@ -210,24 +200,26 @@ TEST(CoinTest, EveryCoinPaysExactlyOneWhateverItsAmount) {
     }
 }
 
-struct FakeAnalytics : game::IFoodAnalytics {
-    std::vector<std::string> calls;
-    void AnalyticsEventEats(const std::string& levelName, engine::Vec2 eats) override {
-        calls.push_back(levelName + " " + std::to_string(int(eats.x)) + "/" + std::to_string(int(eats.y)));
+// The food events the analytics sender logged: "level_3 2/1" (burgers/broccoli), "complete 2/1".
+std::vector<std::string> FoodEvents() {
+    std::vector<std::string> out;
+    for (const engine::Json& e : test::LoggedEvents()) {
+        const std::string name = e.value("name", "");
+        const engine::Json p = e.value("params", engine::Json::object());
+        auto count = [&](const char* key) { return std::to_string(int(p.value(key, 0.0))); };
+        if (name.rfind("level_", 0) == 0 && name != "level_start" && name != "level_finish")
+            out.push_back(name + " " + count("burger") + "/" + count("broccoli"));
+        if (name == "game_complete_level") out.push_back("complete " + count("burger_count") + "/" + count("broccoli_count"));
     }
-    void AnalyticsEventComplete(engine::Vec2 eats) override {
-        calls.push_back("complete " + std::to_string(int(eats.x)) + "/" + std::to_string(int(eats.y)));
-    }
-};
+    return out;
+}
 
 struct InventoryScene {
-    test::TestWorld world;
+    test::GameTestWorld world;
     game::InventoryEat* inventory = nullptr;
     game::Edible* food = nullptr;
 
     InventoryScene() {
-        game::GameEvents::ClearAll();
-        game::Saves::Reload();
         inventory = world->CreateEntity("Player")->AddComponent<game::InventoryEat>();
         food = world->CreateEntity("Food")->AddComponent<game::Edible>();
         world.Frames(1);
@@ -256,17 +248,16 @@ TEST(InventoryEatTest, AWinSendsTheFoodEventForTheFirstNineLevelsAndAlwaysTheCom
         std::vector<std::string> calls;
     };
     for (const Case& c : {Case{0, {"level_1 2/1", "complete 2/1"}}, Case{8, {"level_9 2/1", "complete 2/1"}},
-                          Case{9, {"complete 2/1"}}, Case{41, {"complete 2/1"}}}) {
+                          Case{9, {"complete 2/1"}}, Case{41, {"complete 2/1"}},
+                          Case{INT32_MAX, {"complete 2/1"}}}) {  // the last countable level
         SCOPED_TRACE(c.levelComplete);
         InventoryScene s;
-        FakeAnalytics sender;
-        game::InventoryEat::SetAnalytics(&sender);
+        test::PlaceAnalytics(s.world.World());
         game::Saves::LevelComplete().SetValue(c.levelComplete);
         s.Eat(EatType::Burger, 2);
         s.Eat(EatType::Broccole);
         game::GameEvents::OnGameWinAnalytics.Raise();
-        EXPECT_EQ(sender.calls, c.calls);
-        game::InventoryEat::SetAnalytics(nullptr);
+        EXPECT_EQ(FoodEvents(), c.calls);
     }
 }
 
@@ -274,25 +265,21 @@ TEST(InventoryEatTest, NothingIsSentWithoutASenderOrAfterTheHeroineIsGone) {
     InventoryScene s;
     s.Eat(EatType::Burger);
     game::GameEvents::OnGameWinAnalytics.Raise();  // no sender: nothing to call, nothing breaks
-    FakeAnalytics sender;
-    game::InventoryEat::SetAnalytics(&sender);
+    test::PlaceAnalytics(s.world.World());
     s.world->Destroy(&s.inventory->GetEntity());
     s.world.Frames(1);
     game::GameEvents::OnGameWinAnalytics.Raise();
-    EXPECT_TRUE(sender.calls.empty());
+    EXPECT_TRUE(FoodEvents().empty());
     EXPECT_FALSE(game::GameEvents::OnGameWinAnalytics.HasListeners());
-    game::InventoryEat::SetAnalytics(nullptr);
 }
 
 // A belt with two entries (1 s and 2 s), a straight path and an end trigger 6 units ahead.
 struct Belt {
-    test::TestWorld world;
+    test::GameTestWorld world;
     game::TreadmillEats* belt = nullptr;
     engine::Entity* segment = nullptr;
 
     explicit Belt(float speedEat = 0) {
-        game::GameEvents::ClearAll();
-        game::Saves::Reload();
         engine::Json root = engine::Json::parse(R"({
             "name": "FoodTreadmill",
             "children": [
@@ -358,9 +345,7 @@ TEST(TreadmillEatsTest, CartsRideThePathAndAreRemovedAtTheFarEnd) {
 }
 
 TEST(TreadmillEatsTest, TheAuthoredFoodTreadmillKeepsAStreamOfFoodCrossing) {
-    test::TestWorld world;
-    game::GameEvents::ClearAll();
-    game::Saves::Reload();
+    test::GameTestWorld world;
     engine::Entity* treadmill = engine::Instantiate("growth/food_treadmill.json");
     ASSERT_TRUE(treadmill);
     int most = 0;

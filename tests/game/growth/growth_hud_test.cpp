@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -19,7 +20,7 @@
 #include "game/growth/tap_grow_ui.h"
 #include "game/player/player_handler.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -39,15 +40,13 @@ TEST(BarShareTest, MapsLinearlyWithoutClampingAndSurvivesAnEmptyRange) {
 
 // The growth bar set up on a stand-in heroine with health -2..10 at 0.
 struct GrowthBar {
-    test::TestWorld world;
+    test::GameTestWorld world;
     std::shared_ptr<game::HealthSystem> health = std::make_shared<game::HealthSystem>(10.0f, -2.0f, 0.0f);
     game::PlayerHandler* player = nullptr;
     engine::Entity* bar = nullptr;
     game::AssGrowUI* ui = nullptr;
 
     GrowthBar() {
-        game::GameEvents::ClearAll();
-        game::Saves::Reload();
         player = world->CreateEntity("Player")->AddComponent<game::PlayerHandler>();
         player->SetHealthSystem(health);
         bar = engine::Instantiate("growth/growth_bar.json");
@@ -140,14 +139,12 @@ TEST(AssGrowUITest, ADisabledBarNoLongerListensAndTheHeroineMayGoFirst) {
 // The tap bar from its template, started on its first frame; the game clock stands still throughout
 // (the finish slows it down) so everything here runs on real time.
 struct TapBar {
-    test::TestWorld world;
+    test::GameTestWorld world;
     engine::Entity* bar = nullptr;
     game::TapGrowUI* ui = nullptr;
     std::vector<float> values;  // every health change of the bar
 
     explicit TapBar(float durationDown = 0.1f) {
-        game::GameEvents::ClearAll();
-        game::Saves::Reload();
         engine::Input::Reset();
         engine::Json root = engine::Assets::LoadTemplate("growth/tap_bar.json")->Root();
         root["components"][1]["_durationDown"] = durationDown;
@@ -229,7 +226,7 @@ TEST(TapGrowUITest, APauseStopsDrainingTapsAndTheFillWhereTheyAre) {
 }
 
 TEST(GirlSizeScreenOutlineTest, TheOutlineIsCorrectedForScreensOfAnotherHeight) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     auto* outline = world->CreateEntity("Outline")->AddComponent<game::GirlSizeScreenOutline>();
     engine::Json fields = {{"_coefOffset", 0.1}, {"_coefOffsetWidth", 0.2}, {"_coefOffsetDown", 0.3}};
     engine::ReadContext ctx("outline");

@@ -18,27 +18,15 @@
 #include "game/growth/treadmill_eats.h"
 #include "game/level/segment_level.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(SegmentFoodTest, EachSegmentsFoodValueIsWhatItsSpawnPointsHold) {
-    test::TestWorld world;
-    game::GameEvents::ClearAll();
-    game::Saves::Reload();
-    auto* assets = world->CreateEntity("GameAssets")->AddComponent<game::GameAssets>();
-    assets->Coin = engine::Assets::LoadTemplate("edibles/coin.json");
-    assets->Apple = engine::Assets::LoadTemplate("edibles/apple.json");
-    assets->Broccoli = engine::Assets::LoadTemplate("edibles/broccoli.json");
-    assets->BigBroccoli = engine::Assets::LoadTemplate("edibles/broccoli_big.json");
-    assets->Burger = engine::Assets::LoadTemplate("edibles/burger.json");
-    assets->BigBurger = engine::Assets::LoadTemplate("edibles/burger_big.json");
-    assets->Cake = engine::Assets::LoadTemplate("edibles/cake.json");
-    assets->French_fries = engine::Assets::LoadTemplate("edibles/french_fries.json");
-    assets->Hotdog = engine::Assets::LoadTemplate("edibles/hotdog.json");
-    assets->Сucumber = engine::Assets::LoadTemplate("edibles/cucumber.json");
+    test::GameTestWorld world;
+    world.PlaceGameAssets();  // the edible templates as the game scene authors them
 
     struct Held {
         std::string path;

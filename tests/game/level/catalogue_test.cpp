@@ -60,12 +60,12 @@ const std::vector<BadCatalogue>& BadCatalogues() {
 }
 
 TEST(CatalogueCheck, ASoundCatalogueHasNoProblems) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     EXPECT_TRUE(SoundCatalogue()->Problems().empty());
 }
 
 TEST(CatalogueCheck, NamesWhatKeepsTheBuilderFromWorking) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     for (const BadCatalogue& k : BadCatalogues()) {
         auto c = SoundCatalogue();
         k.spoil(*c);
@@ -101,7 +101,7 @@ TEST(CatalogueCheck, TheContentCheckerReportsABadCatalogueFile) {
           "_segmentsFull": [ { "asset": "segments/eats.json" } ] })");
     test::WriteFile(dir, "settings/sequence.json", R"({ "type": "LevelSegmentsConfig",
           "_segmentConstructors": [ [ { "asset": "segments/eats.json" } ] ] })");
-    test::TestWorld world({dir, false});
+    test::GameTestWorld world({dir, false});
     engine::Assets::SetRoot(dir);
     std::string report = engine::Assets::Check("settings/no_down.json");
     EXPECT_NE(report.find("settings/no_down.json"), std::string::npos) << report;
@@ -114,7 +114,7 @@ TEST(CatalogueCheck, TheContentCheckerReportsABadCatalogueFile) {
 }
 
 TEST(CatalogueCheck, TheAuthoredCatalogueIsSound) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     auto c = engine::Assets::Load<LevelSegmentsConfig>("settings/segment_catalogue.json");
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->Problems().empty());

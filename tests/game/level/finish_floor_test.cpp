@@ -10,7 +10,7 @@
 #include "game/core/game_assets.h"
 #include "game/level/finish_flor_generator.h"
 #include "game/level/finish_sector.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ protected:
     }
 
     std::string dir = test::MakeTempDir("finish-floor");
-    test::TestWorld world{{dir, false}};
+    test::GameTestWorld world{{dir, false}};
     RecordingSector* payout = nullptr;
 };
 
@@ -118,7 +118,7 @@ TEST_F(FinishFloorTest, WithoutGameSettingsTheDefaultNinetySixSectorsReachX20) {
 }
 
 TEST(FinishTemplates, TwoBossFinishesAndARegularOneWithItsFloor) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     for (const char* path : {"finish/boss_ass.json", "finish/boss_palm.json"}) {
         auto t = engine::Assets::LoadTemplate(path);
         ASSERT_TRUE(t) << path;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/entity.h"
+#include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
@@ -11,7 +16,7 @@
 #include "game/level/coloring.h"
 #include "game/level/palitra_manager.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -30,7 +35,6 @@ TEST(PaletteIndex, ChangesEveryFewLevelsAndCycles) {
 class PaletteTest : public ::testing::Test {
 protected:
     PaletteTest() {
-        game::Saves::Reload();
         scene = world->CreateEntity("Scene")->AddComponent<engine::RenderSettings>();
         manager = engine::Instantiate("palettes/palitra_manager.json")->GetComponent<PalitraManager>();
     }
@@ -43,7 +47,7 @@ protected:
         world.Frames(1);
         return e;
     }
-    test::TestWorld world;
+    test::GameTestWorld world;
     engine::RenderSettings* scene = nullptr;
     PalitraManager* manager = nullptr;
 };
@@ -108,6 +112,74 @@ TEST_F(PaletteTest, ColouringComponentsTakeTheirKeysOnTheirFirstFrame) {
     EXPECT_EQ(decoration.GetEntity().Name(), "Environment_Dusk");
     EXPECT_NEAR(decoration.Position().z, 30, 1e-4);
     EXPECT_NEAR(engine::Math::EulerAngles(decoration.Rotation()).y, 0, 1e-3);  // its own rotation, not the holder's
+}
+
+// A 3D text draws its glyphs out of the font atlas by alpha: an opaque material shows blocks.
+TEST_F(PaletteTest, EveryPaletteDrawsTextWithATextMaterial) {
+    for (const auto& palette : manager->Palitras())
+        for (const game::PalitraTMP& entry : palette->_palitrasTMP) {
+            ASSERT_TRUE(entry._materialTMP) << palette->AssetPath() << " " << entry._key;
+            EXPECT_TRUE(game::IsTextMaterial(*entry._materialTMP)) << palette->AssetPath() << " " << entry._key;
+        }
+}
+
+TEST_F(PaletteTest, ATextColouringRefusesAMaterialThatIsNotForText) {
+    manager->SelectPalitra();
+    const auto label = manager->Palitras()[0]->FindMaterialTMP("Label");
+    ASSERT_TRUE(label);
+    label->transparent = false;  // as if the palette's label look were a plain material
+    std::vector<std::string> errors;
+    const int token = engine::Log::AddListener([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    engine::Entity* text = Make({{"name", "Label"},
+                                 {"components", {{{"type", "TextMesh"}},
+                                                 {{"type", "ColoringTMP"}, {"_key", "Label"}, {"_tmp", {{"ref", ".#TextMesh"}}}}}}});
+    engine::Log::RemoveListener(token);
+    label->transparent = true;
+    const auto own = text->GetComponent<engine::TextMesh>()->SharedMaterial();
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, label);
+    EXPECT_TRUE(game::IsTextMaterial(*own));  // the text's own look stays
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("not a text material"), std::string::npos) << errors[0];
+}
+
+TEST(PaletteContent, ATextEntryMustHoldATextMaterial) {
+    struct Case {
+        const char* name;
+        const char* material;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"text", R"({ "type": "Material", "shader": "Unlit", "transparent": true })", true},
+        {"opaque", R"({ "type": "Material", "shader": "Unlit" })", false},
+        {"lit", R"({ "type": "Material", "shader": "Lit", "transparent": true })", false},
+        {"textured", R"({ "type": "Material", "shader": "Unlit", "transparent": true,
+                         "textures": { "_MainTex": { "texture": "checker" } } })", false},
+    };
+    const std::string dir = test::MakeTempDir();
+    test::WriteFile(dir, "m/title.json", cases[0].material);
+    for (const Case& c : cases) {
+        test::WriteFile(dir, std::string("m/") + c.name + ".json", c.material);
+        test::WriteFile(dir, std::string("p/") + c.name + ".json", std::string(R"({ "type": "PalitraAsset", "_palitrasTMP": [
+            { "_key": "Title", "_materialTMP": { "asset": "m/title.json" } },
+            { "_key": "Label", "_materialTMP": { "asset": "m/)") + c.name + R"(.json" } } ] })");
+    }
+    test::TestWorld world;
+    engine::Assets::SetRoot(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto record = engine::Assets::LoadRecord(std::string("p/") + c.name + ".json", &error);
+        EXPECT_EQ(record != nullptr, c.accepted) << error;
+        if (!c.accepted) {
+            EXPECT_NE(error.find("/_palitrasTMP/1/_materialTMP"), std::string::npos) << error;
+            EXPECT_NE(error.find("not a text material"), std::string::npos) << error;
+        }
+    }
+    engine::Assets::SetRoot(SNACK_ASSETS_DIR);
+    engine::Assets::ClearCache();
 }
 
 TEST_F(PaletteTest, ASecondManagerRemovesItself) {

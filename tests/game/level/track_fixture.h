@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "engine/content/template.h"
+#include "engine/content/json.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/game_assets.h"
 #include "game/level/level_controller.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace test {
 
@@ -49,7 +50,7 @@ struct ErrorLog {
 class TrackWorld {
 public:
     TrackWorld();
-    TestWorld world;
+    GameTestWorld world;
     // Instantiates a level root with a LevelController of this type and catalogue (built at once).
     game::LevelController* Build(const std::shared_ptr<game::LevelSegmentsConfig>& config,
                                  game::LevelType type = game::LevelType::AutoGenerate);
@@ -118,7 +119,6 @@ inline std::vector<std::string> TrackProblems(const std::vector<TrackStep>& step
 }
 
 inline TrackWorld::TrackWorld() {
-    game::Saves::Reload();
     auto* assets = world->CreateEntity("GameAssets")->AddComponent<game::GameAssets>();
     assets->Finish = {MakeTemplate("FinishFight0"), MakeTemplate("FinishFight1"), MakeTemplate("FinishRegular")};
 }

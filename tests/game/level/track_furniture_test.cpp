@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
@@ -9,7 +10,7 @@
 #include "engine/render/renderer.h"
 #include "game/level/platform.h"
 #include "game/level/treadmill.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(Treadmill, TextureKeepsItsSizeWhateverTheBeltLength) {
 }
 
 TEST(Treadmill, ScrollsOnceAtStartThenOnlyWhileActive) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     engine::Entity* belt = FromJson(
         {{"name", "Belt"},
          {"components", {{{"type", "MeshRenderer"}, {"mesh", "Box"}, {"materials", {{{"asset", "materials/treadmill.json"}}}}},
@@ -66,7 +67,7 @@ protected:
                          {"components", {{{"type", "BoxCollider"}, {"size", {0.5, 1, 0.5}}},
                                          {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}}}}});
     }
-    test::TestWorld world;
+    test::GameTestWorld world;
     game::Platform* platform = FromJson({{"name", "Platform"},
                                          {"components", {{{"type", "BoxCollider"}, {"size", {4, 2, 4}}, {"isTrigger", true}},
                                                          {{"type", "Platform"}, {"layers", {"Player"}}}}}})

@@ -7,11 +7,12 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/fields.h"
+#include "engine/content/json.h"
 #include "engine/core/random.h"
 #include "engine/platform/preferences.h"
 #include "game/level/track_preview.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 #include "track_fixture.h"
 
 namespace {
@@ -80,7 +81,7 @@ protected:
         std::filesystem::remove_all(assets, ec);
     }
     std::string assets = WiredAssets();
-    test::TestWorld world{{assets}};
+    test::GameTestWorld world{{assets}};
 };
 
 // Every generated track keeps its shape and the rest rule holds from level to level; boss finishes
@@ -135,7 +136,6 @@ TEST_F(TrackPreviewTest, SixtyConsecutiveLevelsKeepTheTrackRules) {
 }
 
 TEST_F(TrackPreviewTest, LeavesThePreferencesAsTheyWere) {
-    game::Saves::Reload();
     game::Saves::LevelComplete().SetValue(7);
     game::Saves::PeriodShowBoss().SetValue("period_2");
     engine::Json before = engine::Preferences::Instance().ToJson();

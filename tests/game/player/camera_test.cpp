@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/camera/camera_brain.h"
 #include "engine/camera/camera_extensions.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "game/player/finish_camera_controller.h"
 #include "heroine_test_scene.h"
 
@@ -49,9 +53,39 @@ TEST(CameraTest, AStateWhoseNameIsTheCurrentKeyChangesNothing) {
     EXPECT_EQ(lines, 0);
 }
 
+// The first tap swings the view from the start shot (in front of her, looking back) to the running
+// shot behind her; all along the way she stays on screen.
+TEST(CameraTest, TheBlendAfterTheFirstTapKeepsHerInFrame) {
+    test::HeroineScene scene;
+    scene.Spawn();
+    scene.world.Frames(5);
+    const engine::Camera* view = engine::Camera::Main();
+    ASSERT_TRUE(view);
+    auto* brain = view->GetEntity().GetComponent<engine::CameraBrain>();
+    ASSERT_TRUE(brain);
+    const auto inFrame = [&](const char* when) {
+        for (float height : {0.2f, 0.8f, 1.4f}) {  // feet, behind, head
+            const engine::Vec3 v = view->WorldToViewportPoint(scene.Position() + engine::Vec3{0, height, 0});
+            EXPECT_GT(v.z, 0) << when << ", height " << height;
+            EXPECT_TRUE(v.x > 0.05f && v.x < 0.95f && v.y > 0.05f && v.y < 0.95f)
+                << when << ", height " << height << ": viewport (" << v.x << ", " << v.y << ")";
+        }
+    };
+    inFrame("on the start panel");
+    scene.StartRunning();
+    EXPECT_TRUE(brain->IsBlending());
+    int frames = 0;
+    while (brain->IsBlending() && frames < 120) {
+        scene.world.Frames(1);
+        inFrame(("blend frame " + std::to_string(++frames)).c_str());
+    }
+    EXPECT_FALSE(brain->IsBlending());
+    EXPECT_GT(frames, 30);  // a blend, not a cut
+    inFrame("running");
+}
+
 TEST(FinishCameraTest, TheFightStartsOnceTheDelayAfterInitHasPassed) {
-    test::TestWorld world;
-    game::GameEvents::ClearAll();
+    test::GameTestWorld world;
     int fights = 0;
     game::GameEvents::OnFightJiggleGame.Subscribe([&] { ++fights; });
     auto* finish = world->CreateEntity("FinishCamera")->AddComponent<game::FinishCameraController>();

@@ -17,22 +17,19 @@
 #include "game/player/touch_input.h"
 #include "game/saves/saves.h"
 #include "game/states/player_system.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace test {
 
 struct HeroineScene {
-    TestWorld world;
+    GameTestWorld world;
     game::PlayerSystem* system = nullptr;
     game::TouchInput* touch = nullptr;
     game::CameraController* camera = nullptr;
     game::PlayerHandler* player = nullptr;
     engine::Entity* respawn = nullptr;
 
-    HeroineScene() {
-        game::GameEvents::ClearAll();
-        game::Saves::Reload();
-        engine::Input::Reset();
+    explicit HeroineScene(TestWorldOptions options = {}) : world(std::move(options)) {
         Box("Road", {0, -0.5f, 150}, {8, 1, 400}, {0, 0, 0});
         respawn = world->CreateEntity("Respawn");
         respawn->SetTag("Respawn");
@@ -46,7 +43,6 @@ struct HeroineScene {
         system->SetTouchInput(touch);
         system->SetCameraController(camera);
     }
-    ~HeroineScene() { engine::Input::Reset(); }
 
     // A static box on the road layer; rotation in Euler degrees.
     engine::Entity* Box(const char* name, engine::Vec3 position, engine::Vec3 size, engine::Vec3 rotation) {

@@ -9,7 +9,7 @@
 #include "game/obstacles/contracts.h"
 #include "game/player/health_system.h"
 #include "game/player/player_handler.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ protected:
     }
     void Enter(engine::Entity* e) { player->DispatchTriggerEnter(*e->GetComponent<engine::Collider>()); }
 
-    test::TestWorld world;
+    test::GameTestWorld world;
     game::PlayerHandler* player = nullptr;
     std::vector<std::string> calls;
 };

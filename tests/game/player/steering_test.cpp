@@ -10,7 +10,7 @@
 #include "game/player/surface_slider.h"
 #include "game/player/touch_input.h"
 #include "game/states/movement.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
         engine::Input::QueuePointer({0, type, {x, 480}});
         world.Frames(1);
     }
-    test::TestWorld world;
+    test::GameTestWorld world;
     game::TouchInput* touch = nullptr;
     std::vector<float> swipes;
 };
@@ -87,6 +87,28 @@ TEST_F(TouchTest, TouchingOverAnInterfaceElementChangesNothing) {
     EXPECT_FLOAT_EQ(touch->GetDelta().x, 40);
 }
 
+// The press on the start panel starts the run and closes the panel: the finger, already down when
+// steering first sees it, steers from where it is, not from wherever a touch last ended.
+TEST_F(TouchTest, AFingerPressedOnTheInterfaceSteersFromWhereItIsOnceThatCloses) {
+    world->CreateEntity("EventSystem")->AddComponent<engine::EventSystem>();
+    auto* canvas = world->CreateEntity("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* panel = world->CreateEntity("StartPanel", canvas)->AddComponent<engine::RectTransform>();
+    panel->SetAnchorMin({0, 0});
+    panel->SetAnchorMax({1, 1});
+    panel->SetSizeDelta({0, 0});
+    panel->GetEntity().AddComponent<engine::Image>();
+    Pointer(engine::PointerEventType::Down, 300);
+    panel->GetEntity().SetActive(false);
+    world.Frames(1);
+    EXPECT_TRUE(touch->GetTouch());
+    EXPECT_FLOAT_EQ(touch->GetDelta().x, 0);
+    EXPECT_FLOAT_EQ(touch->GetStartMouseDelta().x, 0);
+    Pointer(engine::PointerEventType::Move, 320);
+    EXPECT_FLOAT_EQ(touch->GetDelta().x, 20);
+    EXPECT_FLOAT_EQ(touch->GetStartMouseDelta().x, 20);
+}
+
 TEST(SteeringTest, FactorRisesFromHalfToFullAcrossTheBand) {
     // ScreenWidth 0.01 of a 540 pixel screen: the band is 5.4 pixels to either side.
     struct Case {
@@ -97,7 +119,7 @@ TEST(SteeringTest, FactorRisesFromHalfToFullAcrossTheBand) {
 }
 
 TEST(SurfaceSliderTest, ProjectsOntoTheSurfacePlane) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     auto* slider = world->CreateEntity("Heroine")->AddComponent<game::SurfaceSlider>();
     EXPECT_EQ(slider->Project({0.3f, 0.5f, 1}), (engine::Vec3{0.3f, 0.5f, 1}));  // before any ground contact
     slider->SetNormal({0, 1, 0});

@@ -6,7 +6,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
 #include "game/saves/data_provider.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ class LoudSpeaker : public Speaker {};
 class Other : public engine::Component {};
 
 TEST(DataProviderTest, EngineObjectsMatchByDynamicTypeAndReadNullOnceDestroyed) {
-    test::TestWorld world;
+    test::GameTestWorld world;
     auto* e = world->CreateEntity("Holder");
     auto* other = e->AddComponent<Other>();
     auto* loud = e->AddComponent<LoudSpeaker>();

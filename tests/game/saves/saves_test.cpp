@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/content/json.h"
 #include "engine/platform/preferences.h"
 #include "game/saves/saves.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
         Prefs().Load(world.DataDir());
         Saves::Reload();
     }
-    test::TestWorld world;
+    test::GameTestWorld world;
 };
 
 struct LogCapture {

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "game/saves/save_records.h"
 #include "game/saves/serializer.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
         for (auto& e : fs::directory_iterator(world.DataDir())) names.push_back(e.path().filename().string());
         return names;
     }
-    test::TestWorld world;
+    test::GameTestWorld world;
 };
 
 TEST_F(SerializerTest, LocationRecordRoundTripsThroughItsDatFile) {

@@ -13,7 +13,7 @@
 #include "game/services/rate_us_panel.h"
 #include "game/services/warning_internet_panel.h"
 #include "game/ui/ui.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace game {
 namespace {
@@ -33,7 +33,6 @@ class ConsentScreensTest : public ::testing::Test {
 protected:
     ConsentScreensTest() : world(test::TestWorldOptions{OfflineAssets()}) {}
     void SetUp() override {
-        Saves::Reload();
         Saves::PrivacyPolicy().SetValue(1);
         ASSERT_TRUE(world->LoadScene(0));
         ASSERT_TRUE(world->StepUntil(
@@ -55,7 +54,7 @@ protected:
         return world->Find("Canvas/RateUs/Window/Stars/Star" + std::to_string(i))->GetComponent<engine::Button>();
     }
 
-    test::TestWorld world;
+    test::GameTestWorld world;
 };
 
 TEST_F(ConsentScreensTest, StarsLightUpToThePressedOneAndNeverGoOut) {

@@ -9,6 +9,7 @@
 #include "game/states/fall_states.h"
 #include "game/states/idle_state.h"
 #include "game/states/physics_movement.h"
+#include "game/states/hit_states.h"
 #include "game/states/registered_states.h"
 
 namespace {
@@ -187,3 +188,23 @@ TEST_F(StateMachineTest, SideLimitsFollowTheClampEventInAnyState) {
 }
 
 }  // namespace
+
+TEST_F(StateMachineTest, TheMachineGoingReleasesEveryListenerOfItsStatesAndTransitions) {
+    game::PlayerHandler& p = *scene.player;
+    scene.StartRunning();  // the running state listens to death, jumps and the finish while current
+    ASSERT_EQ(Current(), &State<game::PhysicsMovement>());
+    EXPECT_TRUE(p.OnDeadPlayer.HasListeners());
+    EXPECT_TRUE(p.OnPunch.HasListeners());
+    EXPECT_TRUE(game::GameEvents::OnGameStart.HasListeners());
+
+    scene.world->Destroy(&scene.system->GetEntity());
+    scene.world.Frames(1);
+    for (auto* event : {&p.OnPunch, &p.OnPunchAss}) EXPECT_FALSE(event->HasListeners());
+    EXPECT_FALSE(p.OnMovePosition.HasListeners());
+    EXPECT_FALSE(p.OnJumpPosition.HasListeners());
+    EXPECT_FALSE(p.OnPunchWall.HasListeners());
+    EXPECT_FALSE(p.OnDeadPlayer.HasListeners());
+    EXPECT_FALSE(p.OnSneakPlayer.HasListeners());
+    EXPECT_FALSE(p.OnClampVerticalWell.HasListeners());
+    p.OnPunch.Raise({});  // nothing of the machine is left to call
+}

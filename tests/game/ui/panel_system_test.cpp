@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "game/saves/saves.h"
 #include "game/ui/ui.h"
-#include "support/test_world.h"
+#include "support/game_test_world.h"
 
 namespace game {
 
@@ -57,7 +57,6 @@ class PanelSystemTest : public ::testing::Test {
 protected:
     PanelSystemTest() : world(test::TestWorldOptions{Assets()}) {}
     void SetUp() override {
-        Saves::Reload();
         ASSERT_TRUE(world->LoadScene(0));
         ui = UI::Instance();
         ASSERT_NE(ui, nullptr);
@@ -73,7 +72,7 @@ protected:
     }
     static int Id(PanelId id) { return int(id); }
 
-    test::TestWorld world;
+    test::GameTestWorld world;
     UI* ui = nullptr;
 };
 
