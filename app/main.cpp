@@ -25,6 +25,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/quoted.h"
@@ -241,5 +242,6 @@ int main(int argc, char** argv) {
             engine::Log::Warning("window: cannot remember the window: " + saveError);
     }
     prefs.Save();
+    engine::BackgroundWriter::Instance().Flush();  // every change the run made is on disk before it ends
     return exitCode;
 }
