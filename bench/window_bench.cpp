@@ -230,8 +230,10 @@ void BM_WindowLevelPaced(benchmark::State& state) {
 BENCHMARK(BM_WindowLevelPaced)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-// Drawing one frame of a camera that sees the heroine's figure (argument 1) or nothing (0): the
-// difference is what the figure costs the CPU per frame (skinning, blend shapes, upload, draws).
+// Drawing one frame of a camera that sees the heroine's figure: skinned (argument 1), or (0, the
+// floor) the same meshes already deformed, drawn as plain meshes with the same materials and draws.
+// The difference is what deforming the figure costs the CPU per frame (bones, blend shapes, their
+// upload); the driver's work for the draws themselves is in both.
 void BM_DrawFigure(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
     // Mesa's no-op driver: the driver's CPU work stays, the rasterising goes.
@@ -255,15 +257,21 @@ void BM_DrawFigure(benchmark::State& state) {
     cam->GetTransform().SetPosition({0, 1, -3});
     cam->AddComponent<engine::Camera>();
     w.CreateEntity("Sun")->AddComponent<engine::Light>();
-    if (state.range(0)) {
-        engine::Entity* heroine = w.CreateEntity("Heroine");
-        heroine->AddComponent<engine::BodyFigure>()->Body()->SetBlendShapeWeight(engine::GrowBlendShape, 120);
-        auto skin = engine::Material::Create(engine::ShaderType::Lit, {1, 0.8f, 0.7f, 1});
-        for (auto* r : heroine->GetComponentsInChildren<engine::Renderer>()) r->SetSharedMaterial(skin);
+    engine::Entity* heroine = w.CreateEntity("Heroine");
+    heroine->AddComponent<engine::BodyFigure>()->Body()->SetBlendShapeWeight(engine::GrowBlendShape, 120);
+    auto skin = engine::Material::Create(engine::ShaderType::Lit, {1, 0.8f, 0.7f, 1});
+    for (auto* r : heroine->GetComponentsInChildren<engine::Renderer>()) r->SetSharedMaterial(skin);
+    if (state.range(0) == 0) {
+        for (auto* r : heroine->GetComponentsInChildren<engine::SkinnedMeshRenderer>()) {
+            auto* plain = w.CreateEntity("Baked")->AddComponent<engine::MeshRenderer>();
+            plain->SetMesh(std::make_shared<engine::Mesh>(r->BakeMesh()));
+            plain->SetSharedMaterials(r->SharedMaterials());
+            r->SetEnabled(false);
+        }
     }
     w.StepFrames(2);  // uploads and shader warm-up
     for (auto _ : state) {
-        ++w.GetClock().frameCount;  // a new frame: the figure is posed and baked again
+        ++w.GetClock().frameCount;  // a new frame: the figure is posed again
         rs.DrawFrame();
         state.PauseTiming();
         rs.Backend()->Finish();

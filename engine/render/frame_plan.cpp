@@ -137,12 +137,13 @@ void FramePlanner::Collect(const std::vector<Renderer*>& renderers, long long fr
         if (!mesh || mesh->indices.empty()) continue;
         Mat4 model = r->DrawMatrix();
         bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+        const SkinPose* skin = r->DrawSkin();
         auto subMeshes = static_cast<std::uint32_t>(mesh->SubMeshCount());
         if (casts) {
             for (std::uint32_t s = 0; s < subMeshes; ++s) {
-                Key key{mesh->Id(), s, nullptr, false, false};
+                Key key{mesh->Id(), s, nullptr, false, false, skin};
                 auto [it, added] = groupIndex_.try_emplace(key, static_cast<std::uint32_t>(out.shadowCasters.size()));
-                if (added) out.shadowCasters.push_back({mesh, s, nullptr, false, 0, 0});
+                if (added) out.shadowCasters.push_back({mesh, s, nullptr, false, 0, 0, false, skin});
                 shadowItems_.push_back({it->second, model});
             }
         }
@@ -157,12 +158,12 @@ void FramePlanner::Collect(const std::vector<Renderer*>& renderers, long long fr
             std::uint32_t s = std::min(i, subMeshes - 1);
             if (m->transparent) {
                 float d = glm::length(b.center - out.cameraPosition);
-                sortedTransparent_.push_back({d, DrawGroup{mesh, s, m, r->receiveShadows, 0, 1, mirrored}, model});
+                sortedTransparent_.push_back({d, DrawGroup{mesh, s, m, r->receiveShadows, 0, 1, mirrored, skin}, model});
                 continue;
             }
-            Key key{mesh->Id() | (1ull << 63), s, m, r->receiveShadows, mirrored};
+            Key key{mesh->Id() | (1ull << 63), s, m, r->receiveShadows, mirrored, skin};
             auto [it, added] = groupIndex_.try_emplace(key, static_cast<std::uint32_t>(out.opaque.size()));
-            if (added) out.opaque.push_back({mesh, s, m, r->receiveShadows, 0, 0, mirrored});
+            if (added) out.opaque.push_back({mesh, s, m, r->receiveShadows, 0, 0, mirrored, skin});
             items_.push_back({it->second, model});
         }
     }

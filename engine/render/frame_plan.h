@@ -41,6 +41,7 @@ struct DrawGroup {
     bool receiveShadows = true;
     std::uint32_t firstInstance = 0, instanceCount = 0;
     bool mirrored = false;  // negative scale: the triangles wind the other way
+    const SkinPose* skin = nullptr;  // deformed on the GPU: one renderer's draw (its pose lives the frame)
 };
 
 struct FramePlan {
@@ -92,12 +93,14 @@ private:
         const Material* material;
         bool receive;
         bool mirrored;
+        const SkinPose* skin;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
             std::size_t h = std::hash<std::uint64_t>()(k.mesh);
             h ^= std::hash<const void*>()(k.material) + 0x9e3779b9 + (h << 6) + (h >> 2);
+            h ^= std::hash<const void*>()(k.skin) + 0x9e3779b9 + (h << 6) + (h >> 2);
             return h ^ (k.subMesh * 31u) ^ (k.receive ? 0x5555u : 0u) ^ (k.mirrored ? 0xaaaa0000u : 0u);
         }
     };

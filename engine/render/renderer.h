@@ -69,6 +69,8 @@ public:
     const Bounds& CullingBounds();
     // Brings the drawn mesh up to date before it is drawn (deformation, text layout); once a frame.
     virtual void PrepareDraw() {}
+    // The deformation the GPU applies to DrawMesh() (set by PrepareDraw), or null for none.
+    virtual const SkinPose* DrawSkin() const { return nullptr; }
 
 protected:
     void OnEnable() override;
