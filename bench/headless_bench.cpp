@@ -330,7 +330,9 @@ void BM_FirstLaunchAndRestart(benchmark::State& state) {
         state.counters["loading_frames"] = session.FramesShowing(loading);
         session.World().StepFrames(60);
         auto t0 = Clock::now();
-        game::GameEvents::OnRestartGame.Raise();
+        // As the lose panel's button asks for it: during a frame; then the frames until the start
+        // panel is drawn.
+        session.FrameDoing([] { game::GameEvents::OnRestartGame.Raise(); });
         int frames = session.FramesUntil([&] { return session.DrawnPanel() == start; }, 600);
         state.SetIterationTime(Since(t0));
         state.counters["restart_frames"] = frames;

@@ -213,7 +213,9 @@ void BM_WindowLevelPaced(benchmark::State& state) {
             end.push_back(p.endOfFrame * 1e3);
         }
         auto t0 = Clock::now();
-        game::GameEvents::OnRestartGame.Raise();
+        // As the lose panel's button asks for it: during a frame; then the frames until the start
+        // panel is drawn.
+        session.FrameDoing([] { game::GameEvents::OnRestartGame.Raise(); });
         int frames = session.FramesUntil([&] { return session.DrawnPanel() == int(game::PanelId::StartPanel); }, 600);
         state.SetIterationTime(Since(t0));
         state.counters["restart_frames"] = frames;

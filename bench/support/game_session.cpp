@@ -30,12 +30,19 @@ int PanelNow() { return game::UI::Instance() ? game::UI::Instance()->CurrentPane
 // Runs just before the renderer: what it is about to draw.
 struct GameSession::Probe : engine::System {
     int Order() const override { return 999; }
+    void PostUpdate() override {
+        if (!action) return;
+        auto a = std::move(action);
+        action = nullptr;
+        a();
+    }
     void Render() override {
         drawn = PanelNow();
         ++shown[drawn];
     }
     int drawn = -1;
     std::map<int, int> shown;
+    std::function<void()> action;
 };
 
 GameSession::GameSession(SessionOptions o) {
@@ -81,6 +88,11 @@ void GameSession::Frame() {
         last_ = now;
     }
     world_->Step(dt);
+}
+
+void GameSession::FrameDoing(std::function<void()> action) {
+    probe_->action = std::move(action);
+    Frame();
 }
 
 int GameSession::CurrentPanel() const { return PanelNow(); }

@@ -5,6 +5,7 @@
 // each drawn frame shows.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ public:
 
     // Consent (first launch), the start panel, the tap to play and the finger held at the centre.
     bool StartRunning();
+
+    // Steps one frame that calls `action` after its update, where a pressed button's handler runs.
+    void FrameDoing(std::function<void()> action);
 
 private:
     std::string dataDir_;

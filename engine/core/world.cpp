@@ -110,6 +110,7 @@ void World::Step(float unscaledDelta) {
     g_current = this;
     auto& c = clock_;
     c.frameCount++;
+    loadsDueThisFrame_ = true;
     c.unscaledDeltaTime = unscaledDelta;
     c.unscaledTime += unscaledDelta;
     c.realTime = options_.headless ? c.unscaledTime : WallSeconds();
@@ -587,7 +588,7 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex, LoadSceneM
     auto req = std::make_unique<LoadRequest>();
     req->buildIndex = buildIndex;
     req->mode = mode;
-    req->frame = clock_.frameCount;
+    req->frame = loadsDueThisFrame_ ? clock_.frameCount - 1 : clock_.frameCount;
     req->op = op;
     loads_.push_back(std::move(req));
     return op;
@@ -608,7 +609,7 @@ std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(const std::string& name)
     auto op = std::make_shared<AsyncOperation>();
     auto req = std::make_unique<LoadRequest>();
     req->unloadName = name;
-    req->frame = clock_.frameCount;
+    req->frame = loadsDueThisFrame_ ? clock_.frameCount - 1 : clock_.frameCount;
     req->op = op;
     loads_.push_back(std::move(req));
     return op;
@@ -658,6 +659,7 @@ bool World::BuildScene(Scene& scene, LoadSceneMode mode, std::string* error) {
 }
 
 void World::FinishLoads() {
+    loadsDueThisFrame_ = false;
     if (loads_.empty()) return;
     std::vector<std::unique_ptr<LoadRequest>> due;
     for (auto it = loads_.begin(); it != loads_.end();) {

@@ -78,6 +78,9 @@ public:
     void SetSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
     void SetBuildList(std::vector<std::string> scenePaths);
     const std::vector<std::string>& BuildList() const { return buildList_; }
+    // A load or unload asked for during a frame completes at that frame's end, after its end-of-frame
+    // routines (a button's restart shows the new scene in the next frame); one asked for between
+    // frames, or while loads are being completed, at the end of the next frame.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     bool LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);  // at once
@@ -161,6 +164,7 @@ private:
     bool quitRequested_ = false;
     World* previous_ = nullptr;
     bool profiling_ = false;
+    bool loadsDueThisFrame_ = false;  // inside a frame, before its loads are completed
     FrameProfile profile_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;  // load order

@@ -192,6 +192,8 @@ TEST_F(GameFlowTest, WinPlacesThePreloadedNextLevelAndLossReplaysTheSameOne) {
     EXPECT_EQ(Current(), int(PanelId::WinPanel));
     lines.clear();
     Click("Canvas/WinPanel/ContinueButton");
+    world.Frames(1);
+    EXPECT_EQ(Current(), int(PanelId::StartPanel)) << "the preloaded level is placed as the scene reloads";
     ASSERT_TRUE(WaitForStart());
     EXPECT_EQ(LevelManager::Instance(), manager) << "the level manager survives the reload";
     EXPECT_EQ(LevelManager::Namelevel, PoolName(1));
