@@ -1,5 +1,5 @@
 // The input phase: with a window, the one place that pumps SDL's events (pointer, touch, keys,
-// window size and close); then queued and scripted events become this frame's state.
+// window size, minimising and close); then queued and scripted events become this frame's state.
 #include <SDL.h>
 
 #include "engine/core/log.h"
@@ -35,6 +35,10 @@ private:
                         GetWorld().SetScreenSize(e.window.data1, e.window.data2);
                     else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                         GetWorld().RequestQuit();
+                    else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                        GetWorld().SetApplicationPaused(true);
+                    else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        GetWorld().SetApplicationPaused(false);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {

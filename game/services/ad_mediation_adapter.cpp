@@ -68,6 +68,7 @@ void AdMediationAdapter::Start() {
         [this](const engine::AdError& e) { InterstitialAdShowFail.Raise(e.description); }));
     queue(sdk->onRewardedVideoEnded, CallbackTypes::RewardedEnded);
     queue(sdk->onBannerLoaded, CallbackTypes::BannerPresented);
+    Listen(engine::World::Get().applicationPause, &AdMediationAdapter::OnApplicationPause);
     if (_autoInitialize) Init();
 }
 
