@@ -71,12 +71,6 @@ void World::SetScreenSize(int width, int height) {
     options_.screenHeight = std::max(1, height);
 }
 
-void World::SetApplicationPaused(bool paused) {
-    if (paused == applicationPaused_) return;
-    applicationPaused_ = paused;
-    applicationPause.Raise(paused);
-}
-
 void World::AddSystem(std::unique_ptr<System> system) {
     if (!system) return;
     system->world_ = this;

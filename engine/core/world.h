@@ -56,12 +56,6 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
-    // The application went to the background (the window was minimised) or came back; raised on
-    // each change with the new state.
-    void SetApplicationPaused(bool paused);
-    bool ApplicationPaused() const { return applicationPaused_; }
-    Event<bool> applicationPause;
-
     // Entities. New entities go to the active scene (or under `parent`), active.
     Entity* CreateEntity(const std::string& name = "Entity", Entity* parent = nullptr);
     // Places an entity built elsewhere (templates) into the active scene or under a parent. Its
@@ -147,7 +141,6 @@ private:
     WorldOptions options_;
     Clock clock_;
     bool quitRequested_ = false;
-    bool applicationPaused_ = false;
     World* previous_ = nullptr;
 
     std::vector<std::unique_ptr<Scene>> scenes_;  // load order

@@ -3,6 +3,7 @@
 #include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
+#include "engine/core/pause.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -73,7 +74,8 @@ void BannerStatus::Awake() {
 void BannerStatus::Start() {
     if (!HoldsInstance(this)) return;
     if (Advertising* ads = Advertising::Instance()) Listen(ads->BannerPresented, &BannerStatus::OnBannerPresented);
-    Listen(engine::World::Get().applicationPause, &BannerStatus::OnApplicationPause);
+    if (auto* pause = engine::World::Get().GetSystem<engine::PauseSystem>())
+        Listen(pause->changed, &BannerStatus::OnApplicationPause);
 }
 
 void BannerStatus::OnDestroy() { _firstBanner.Reset(); }

@@ -2,6 +2,7 @@
 // and their fallbacks, and the banner strip, its house banner and its load counts, in the real game.
 #include <gtest/gtest.h>
 
+#include "engine/core/pause.h"
 #include "engine/ui/button.h"
 #include "game/services/ad_mediation_adapter.h"
 #include "game/services/ad_placements.h"
@@ -191,11 +192,11 @@ TEST_F(PlacementGameTest, BannerLoadsAreReportedOncePerWindowAndWhenTheGameGoesT
     EXPECT_EQ(banners()[1], R"({"placement":"StartPanel_BOTTOM","count":4})");
     for (int i = 0; i < 2; ++i) Advertising::CallbacksToDispatch().Push(CallbackTypes::BannerPresented);
     world.Frames(3);
-    world->SetApplicationPaused(true);
+    engine::Pause::Set(engine::PauseReason::Minimized, true);
     EXPECT_EQ(Count("OnPauseGame"), 1);
     ASSERT_EQ(banners().size(), 3u);
     EXPECT_EQ(banners()[2], R"({"placement":"StartPanel_BOTTOM","count":2})");
-    world->SetApplicationPaused(false);
+    engine::Pause::Set(engine::PauseReason::Minimized, false);
     world.Seconds(6);
     EXPECT_EQ(banners().size(), 3u) << "the pause started a new, empty window";
     // The game statistics SDK gets the same event.
