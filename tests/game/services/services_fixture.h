@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/services/services_system.h"
-#include "engine/ui/button.h"
+#include "engine/input/input.h"
 #include "game/core/game_events.h"
 #include "game/saves/saves.h"
 #include "game/ui/ui.h"
@@ -41,12 +41,14 @@ protected:
         const long starts = Count("Start");
         return world->StepUntil([&] { return Current() == int(PanelId::StartPanel) && Count("Start") > starts; }, 900);
     }
-    // The first tap on the start panel.
+    // The first tap on the start panel: a finger down and up in the middle of the screen.
     void Tap() {
-        engine::Entity* tap = world->Find("Canvas/StartPanel/TapToPlay");
-        ASSERT_NE(tap, nullptr);
-        tap->GetComponent<engine::Button>()->Press();
-        world.Frames(2);
+        ASSERT_NE(world->Find("Canvas/StartPanel/TapToPlay"), nullptr);
+        const engine::Vec2 at{world->ScreenWidth() / 2.0f, world->ScreenHeight() / 2.0f};
+        engine::Input::QueuePointer({0, engine::PointerEventType::Down, at});
+        world.Frames(1);
+        engine::Input::QueuePointer({0, engine::PointerEventType::Up, at});
+        world.Frames(1);
     }
     engine::AdNetwork& Net() { return *engine::Services::Ads(); }
 
