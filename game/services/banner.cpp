@@ -7,6 +7,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "game/services/process_service.h"
 #include "engine/platform/browser.h"
 #include "engine/services/services_system.h"
 #include "engine/ui/canvas.h"
@@ -58,12 +59,7 @@ void BannerStatus::Reflect(engine::Fields& f) { f("_durationBanner", _durationBa
 double BannerStatus::Now() { return engine::Time::RealtimeSinceStartup(); }
 
 void BannerStatus::Awake() {
-    if (!ClaimInstance(this)) {
-        GetEntity().SetActive(false);
-        engine::World::Get().Destroy(&GetEntity());
-        return;
-    }
-    engine::World::Get().DontDestroyOnLoad(&GetEntity());
+    if (!KeepForProcess(*this, ClaimInstance(this))) return;
     // One flag per process: a network of an earlier world has gone with it.
     _adBannerLoaded = false;
     if (engine::AdNetwork* sdk = engine::Services::Ads())

@@ -3,6 +3,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/services/process_service.h"
 #include "engine/services/services_system.h"
 #include "game/saves/saves.h"
 
@@ -26,12 +27,7 @@ const std::array<RemoteConfig::Switch, 9>& RemoteConfig::Switches() {
 }
 
 void RemoteConfig::Awake() {
-    if (!ClaimInstance(this)) {
-        GetEntity().SetActive(false);
-        engine::World::Get().Destroy(&GetEntity());
-        return;
-    }
-    engine::World::Get().DontDestroyOnLoad(&GetEntity());
+    if (!KeepForProcess(*this, ClaimInstance(this))) return;
 }
 
 void RemoteConfig::Start() {

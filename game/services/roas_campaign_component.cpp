@@ -3,6 +3,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/services/process_service.h"
 #include "engine/services/ad_network.h"
 #include "engine/services/services_system.h"
 
@@ -11,12 +12,7 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(RoasCampaignComponent);
 
 void RoasCampaignComponent::Awake() {
-    if (!ClaimInstance(this)) {
-        GetEntity().SetActive(false);
-        engine::World::Get().Destroy(&GetEntity());
-        return;
-    }
-    engine::World::Get().DontDestroyOnLoad(&GetEntity());
+    if (!KeepForProcess(*this, ClaimInstance(this))) return;
 }
 
 void RoasCampaignComponent::Start() {

@@ -4,6 +4,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/services/process_service.h"
 #include "engine/services/services_system.h"
 
 namespace game {
@@ -79,12 +80,7 @@ void GameStatsInit::Start() {
 // ---- social network ---------------------------------------------------------------------------
 
 void SocialSdkInit::Awake() {
-    if (!ClaimInstance(this)) {  // the first one has started it for the whole process
-        GetEntity().SetActive(false);
-        engine::World::Get().Destroy(&GetEntity());
-        return;
-    }
-    engine::World::Get().DontDestroyOnLoad(&GetEntity());
+    if (!KeepForProcess(*this, ClaimInstance(this))) return;
     engine::SocialSdk* sdk = engine::Services::Social();
     if (!sdk) return;
     sdk->InitAudienceNetwork();
