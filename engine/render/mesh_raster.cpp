@@ -119,10 +119,13 @@ void MeshRaster::Triangle(const Vec3 p[3], const Vec3 n[3], const Vec2 uv[3], co
     int x1 = std::min(sw_ - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
     int y0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].y, s[1].y, s[2].y}))));
     int y1 = std::min(sh_ - 1, static_cast<int>(std::ceil(std::max({s[0].y, s[1].y, s[2].y}))));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const Vec2 q{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-            const float w0 = Edge(s[1], s[2], q) / area, w1 = Edge(s[2], s[0], q) / area, w2 = Edge(s[0], s[1], q) / area;
+    // Edge functions step linearly along a row.
+    const float inv = 1.0f / area;
+    const float a0 = -(s[2].y - s[1].y) * inv, a1 = -(s[0].y - s[2].y) * inv, a2 = -(s[1].y - s[0].y) * inv;
+    for (int y = y0; y <= y1; ++y) {
+        const Vec2 q0{static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f};
+        float w0 = Edge(s[1], s[2], q0) * inv, w1 = Edge(s[2], s[0], q0) * inv, w2 = Edge(s[0], s[1], q0) * inv;
+        for (int x = x0; x <= x1; ++x, w0 += a0, w1 += a1, w2 += a2) {
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
             const float z = w0 * p[0].z + w1 * p[1].z + w2 * p[2].z;
             const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(sw_) + static_cast<std::size_t>(x);
@@ -156,6 +159,7 @@ void MeshRaster::Triangle(const Vec3 p[3], const Vec3 n[3], const Vec2 uv[3], co
             depth_[at] = z;
             color_[at] = {std::min(lit.x, 1.0f), std::min(lit.y, 1.0f), std::min(lit.z, 1.0f), 1};
         }
+    }
 }
 
 std::shared_ptr<OverlayTexture> MeshRaster::Resolve(float outlineWidth, const Color& outline) const {
@@ -181,22 +185,34 @@ std::shared_ptr<OverlayTexture> MeshRaster::Resolve(float outlineWidth, const Co
             alpha[at] = a / perPixel;
             rgb[at] = a > 0 ? sum / a : Vec3{0, 0, 0};
         }
-    // The border: how much of the silhouette lies within the outline's reach of each pixel.
+    // The border: how much of the silhouette lies within the outline's reach of each pixel. The
+    // nearest silhouette pixel decides, and it is always one on the silhouette's edge, so only those
+    // spread their coverage around them.
     std::vector<float> border(alpha.size(), 0);
     const int reach = static_cast<int>(std::ceil(outlineWidth));
+    std::vector<float> weights;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            weights.push_back(Math::Clamp01(outlineWidth + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy))) * outline.a);
+    auto alphaAt = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0.0f;
+        return alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    };
     if (outlineWidth > 0)
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x) {
-                float best = 0;
+                const float a = alphaAt(x, y);
+                if (a <= 0) continue;
+                if (a >= 1 && alphaAt(x - 1, y) >= 1 && alphaAt(x + 1, y) >= 1 && alphaAt(x, y - 1) >= 1 && alphaAt(x, y + 1) >= 1)
+                    continue;  // inside
+                std::size_t k = 0;
                 for (int dy = -reach; dy <= reach; ++dy)
-                    for (int dx = -reach; dx <= reach; ++dx) {
+                    for (int dx = -reach; dx <= reach; ++dx, ++k) {
                         const int xx = x + dx, yy = y + dy;
                         if (xx < 0 || yy < 0 || xx >= width_ || yy >= height_) continue;
-                        const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-                        const float weight = Math::Clamp01(outlineWidth + 0.5f - d);
-                        best = std::max(best, alpha[static_cast<std::size_t>(yy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(xx)] * weight);
+                        float& b = border[static_cast<std::size_t>(yy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(xx)];
+                        b = std::max(b, a * weights[k]);
                     }
-                border[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = best * outline.a;
             }
     for (std::size_t at = 0; at < alpha.size(); ++at) {
         // The figure over its border (straight alpha "over").
@@ -205,10 +221,10 @@ std::shared_ptr<OverlayTexture> MeshRaster::Resolve(float outlineWidth, const Co
         Vec3 c{0, 0, 0};
         if (a > 0) c = (rgb[at] * fa + Vec3(outline.r, outline.g, outline.b) * ba * (1 - fa)) / a;
         std::uint8_t* px = &image->rgba[at * 4];
-        px[0] = static_cast<std::uint8_t>(std::lround(Math::Clamp01(c.x) * 255));
-        px[1] = static_cast<std::uint8_t>(std::lround(Math::Clamp01(c.y) * 255));
-        px[2] = static_cast<std::uint8_t>(std::lround(Math::Clamp01(c.z) * 255));
-        px[3] = static_cast<std::uint8_t>(std::lround(Math::Clamp01(a) * 255));
+        px[0] = static_cast<std::uint8_t>(Math::Clamp01(c.x) * 255 + 0.5f);
+        px[1] = static_cast<std::uint8_t>(Math::Clamp01(c.y) * 255 + 0.5f);
+        px[2] = static_cast<std::uint8_t>(Math::Clamp01(c.z) * 255 + 0.5f);
+        px[3] = static_cast<std::uint8_t>(Math::Clamp01(a) * 255 + 0.5f);
     }
     image->version = 1;
     return image;

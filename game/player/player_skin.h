@@ -50,6 +50,7 @@ public:
     // Applies skin `index`; false (and nothing changes) when there is no such skin.
     bool Apply(int index);
     int SelectedIndex() const { return _selected; }
+    const std::vector<std::shared_ptr<const PlayerConfig>>& PlayerConfigs() const { return _playerConfig; }
 
 protected:
     void Start() override;

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/saves/saves.h"
 #include "game/store/store_catalog.h"
 #include "game/store/store_scroll_snap.h"
@@ -18,7 +19,17 @@ ENGINE_REGISTER_COMPONENT(StoreController);
 
 void StoreController::Reflect(engine::Fields& f) {
     f("_storePageSettings", _storePageSettings)("_storeItemComponent", _storeItemComponent)("_content", _content)(
-        "_storeScrollSnap", _storeScrollSnap)("_storePageViewElements", _storePageViewElements);
+        "_storeScrollSnap", _storeScrollSnap)("_storePageViewElements", _storePageViewElements)("_balanceText", _balanceText);
+}
+
+void StoreController::OnEnable() {
+    Listen(Saves::SoftCurrency().OnChanged, &StoreController::ShowBalance);
+    ShowBalance(Saves::SoftCurrency().Value());
+    Initialize();
+}
+
+void StoreController::ShowBalance(int32_t balance) {
+    if (auto* text = _balanceText.Get()) text->text = "<sprite name=\"coin\">" + std::to_string(balance);
 }
 
 void StoreController::Initialize() {

@@ -14,7 +14,8 @@
 
 namespace engine {
 class RectTransform;
-}
+class Text;
+}  // namespace engine
 
 namespace game {
 
@@ -22,7 +23,8 @@ class StoreScrollSnap;
 
 class StoreController : public engine::Component {
 public:
-    // "_storePageSettings", "_storeItemComponent", "_content", "_storeScrollSnap", "_storePageViewElements"
+    // "_storePageSettings", "_storeItemComponent", "_content", "_storeScrollSnap", "_storePageViewElements",
+    // "_balanceText" (the coin balance shown on the screen, optional)
     void Reflect(engine::Fields& f) override;
 
     void Initialize();
@@ -39,20 +41,25 @@ public:
     // Every cell of every page, in catalogue order.
     std::vector<IStoreItem*> StoreItems() const;
     const std::shared_ptr<const StorePageSettings>& GetStorePageSettings() const { return _storePageSettings; }
+    // The catalogue shown from the next opening on.
+    void SetStorePageSettings(std::shared_ptr<const StorePageSettings> settings) { _storePageSettings = std::move(settings); }
     StoreScrollSnap* ScrollSnap() const { return _storeScrollSnap.Get(); }
     // The current page, within the catalogue.
     int CurrentPage() const;
 
 protected:
-    void OnEnable() override { Initialize(); }
+    void OnEnable() override;
     void OnDisable() override { Close(); }
 
 private:
+    void ShowBalance(int32_t balance);
+
     std::shared_ptr<const StorePageSettings> _storePageSettings;
     std::shared_ptr<const engine::Template> _storeItemComponent;
     engine::Ref<engine::RectTransform> _content;
     engine::Ref<StoreScrollSnap> _storeScrollSnap;
     std::vector<StorePageViewElements> _storePageViewElements;
+    engine::Ref<engine::Text> _balanceText;
     std::vector<engine::Ref<IStoreItem>> _storeItems;
     std::vector<engine::Ref<engine::RectTransform>> _pages;
     engine::Subscriptions _subscriptions;  // the cells' clicks and the scroller's page changes

@@ -6,6 +6,7 @@
 #include "engine/core/routine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/player/player_skin.h"
 #include "game/saves/saves.h"
 #include "game/store/store_catalog.h"
 #include "game/store/store_events.h"
@@ -29,8 +30,10 @@ void StoreItemComponent::Init() {
     if (!_settings) return;
     if (auto* image = _itemImage.Get()) {
         image->sprite = _settings->Sprite();
-        // A skin shows her in it.
-        image->texture = StorePortraits::Of(StoreCatalog::ConfigOf(*_settings));
+        image->texture = nullptr;
+        // A skin shows her in it, as soon as the portrait is drawn.
+        _portrait = StoreCatalog::ConfigOf(*_settings);
+        if (_portrait && IsActiveAndEnabled()) StartRoutine(ShowPortrait());
     }
     Show(_itemLocked, false);
     Show(_itemLockedVideo, false);
@@ -42,7 +45,13 @@ void StoreItemComponent::Init() {
 
 bool StoreItemComponent::IsLocked() const { return _settings && StoreCatalog::IsLocked(*_settings); }
 
-bool StoreItemComponent::IsSelected() const { return _settings && _settings->Id() == Saves::SelectedStoreItem().Value(); }
+bool StoreItemComponent::IsSelected() const {
+    if (!_settings) return false;
+    const std::string& selected = Saves::SelectedStoreItem().Value();
+    if (_settings->Id() == selected) return true;
+    // Before anything is chosen she wears skin 0, so its cell shows the frame.
+    return (selected.empty() || selected == "Default") && SkinIndexFor(_settings->Id()) == 0;
+}
 
 void StoreItemComponent::Select() {
     if (!_settings) return;
@@ -60,6 +69,18 @@ void StoreItemComponent::Unlock() {
     Show(_itemLockedVideo, false);
     Show(_unlockEffect, true);
     StoreEvents::OnItemUnlocked.Raise();
+}
+
+void StoreItemComponent::OnEnable() {
+    // A cell made while its page was still being switched on gets its portrait from here.
+    if (_portrait) StartRoutine(ShowPortrait());
+}
+
+engine::Routine StoreItemComponent::ShowPortrait() {
+    std::shared_ptr<const engine::OverlayTexture> picture;
+    while (_portrait && !(picture = StorePortraits::OfThisFrame(_portrait))) co_await engine::NextFrame{};
+    if (auto* image = _itemImage.Get()) image->texture = std::move(picture);
+    _portrait = nullptr;
 }
 
 void StoreItemComponent::HighLight(float seconds) { StartRoutine(HighLightRoutine(seconds)); }

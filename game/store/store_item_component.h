@@ -53,14 +53,19 @@ public:
     int WatchVideoCounter() const { return _videoCounter; }
     void SetWatchVideoCounter(int count) { _videoCounter = count; }
 
+protected:
+    void OnEnable() override;
+
 private:
     engine::Routine HighLightRoutine(float seconds);
+    engine::Routine ShowPortrait();
     static void Show(const engine::Ref<engine::Entity>& e, bool shown);
 
     engine::Ref<engine::Image> _itemImage;
     engine::Ref<engine::Entity> _itemSelect, _itemLocked, _itemLockedVideo, _highLighted, _unlockEffect;
     engine::Ref<engine::Text> _priceText;
     StoreItemPtr _settings;
+    std::shared_ptr<const PlayerConfig> _portrait;  // the skin whose portrait is still to be shown
     int _videoCounter = 0;
     engine::Event<const std::string&> _onItemClicked;
 };

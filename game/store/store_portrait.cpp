@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/content/assets.h"
+#include "engine/core/time.h"
 #include "engine/render/body_mesh.h"
 #include "engine/render/garments.h"
 #include "engine/render/mesh_raster.h"
@@ -46,8 +47,8 @@ std::shared_ptr<engine::OverlayTexture> Render(const PlayerConfig& c, bool asGif
     const engine::Material* accent = pick(c.Accent(), c.SkinGift());
     if (!accent) accent = fallbackAccent.get();
     const engine::Material* hair = asGift && c.HairGift() ? c.HairGift().get() : pick(c.Hair(), c.SkinGift());
+    // Near pieces first, so most of what they cover fails the depth test before it is shaded.
     const Mat4 figure(1.0f);
-    if (skin) raster.Draw(*engine::SharedBodyMesh(), figure, {skin});
     if (auto top = engine::TopMesh(c.NumberTop())) raster.Draw(*top, figure, {pick(c.Top(), c.SkinGift()), accent});
     if (auto bottom = engine::BottomMesh(c.NumberBottom()))
         raster.Draw(*bottom, figure, {pick(c.Bottom(), c.SkinGift()), accent});
@@ -56,17 +57,37 @@ std::shared_ptr<engine::OverlayTexture> Render(const PlayerConfig& c, bool asGif
     if (!asGift)
         if (auto face = Load("player/materials/face.json")) raster.Draw(*engine::FaceMesh(), head, {face.get()});
     if (auto hairMesh = engine::HairMesh(c.NumberHair()); hairMesh && hair) raster.Draw(*hairMesh, head, {hair, accent});
+    if (skin) raster.Draw(*engine::SharedBodyMesh(), figure, {skin});
     return raster.Resolve(2.0f, {0.22f, 0.12f, 0.3f, 0.85f});
 }
 
+namespace {
+Kept& Entry(const std::shared_ptr<const PlayerConfig>& config, bool asGift) {
+    Kept& kept = Cache()[{config.get(), asGift}];
+    if (kept.config.lock() != config) kept = {config, nullptr};  // another record at the same address
+    return kept;
+}
+long long& LastDrawFrame() {
+    static long long frame = -1;
+    return frame;
+}
+}  // namespace
+
 std::shared_ptr<const engine::OverlayTexture> Of(const std::shared_ptr<const PlayerConfig>& config, bool asGift) {
     if (!config) return nullptr;
-    Kept& kept = Cache()[{config.get(), asGift}];
-    if (!kept.picture || kept.config.expired() || kept.config.lock() != config) {
-        kept.config = config;
+    Kept& kept = Entry(config, asGift);
+    if (!kept.picture) {
         kept.picture = Render(*config, asGift);
+        LastDrawFrame() = engine::Time::FrameCount();
     }
     return kept.picture;
+}
+
+std::shared_ptr<const engine::OverlayTexture> OfThisFrame(const std::shared_ptr<const PlayerConfig>& config, bool asGift) {
+    if (!config) return nullptr;
+    if (Kept& kept = Entry(config, asGift); kept.picture) return kept.picture;
+    if (LastDrawFrame() == engine::Time::FrameCount()) return nullptr;
+    return Of(config, asGift);
 }
 
 }  // namespace game::StorePortraits

@@ -4,6 +4,7 @@
 // kept for the rest of the process. The same picture comes out with or without a window.
 //
 //   image.texture = StorePortraits::Of(item->GetPlayerConfig());
+//   while (!(picture = StorePortraits::OfThisFrame(config))) co_await engine::NextFrame{};  // a screen of them
 #include <memory>
 
 #include "engine/render/overlay.h"
@@ -17,6 +18,10 @@ inline constexpr int Height = 320;
 // Her whole figure from the front, a little turned, in the skin's materials; as a gift (`asGift`)
 // the same outfit all in the gift materials. Null for a null config.
 std::shared_ptr<const engine::OverlayTexture> Of(const std::shared_ptr<const PlayerConfig>& config, bool asGift = false);
+// The same, but at most one new picture is drawn per frame (a dozen at once would stall the frame
+// the store opens in): null when this frame has drawn one already; kept ones come at once.
+std::shared_ptr<const engine::OverlayTexture> OfThisFrame(const std::shared_ptr<const PlayerConfig>& config,
+                                                          bool asGift = false);
 // Draws a picture afresh (what Of keeps); for benchmarks.
 std::shared_ptr<engine::OverlayTexture> Render(const PlayerConfig& config, bool asGift);
 
