@@ -66,6 +66,7 @@ private:
 class ActivetedObstacle : public engine::Component {
 public:
     void Reflect(engine::Fields& f) override;  // "_girlPunchObstacle"
+    void SetGirlPunchObstacle(IActivateGirl* girl) { _girlPunchObstacle = girl; }
 
 protected:
     void OnTriggerEnter(engine::Collider& other) override;

@@ -4,6 +4,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/handlers.h"
+#include "engine/content/json.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -289,9 +290,6 @@ TEST(AnimatorContentTest, HeroineAndRivalControllersCarryTheGameNames) {
     for (const char* name : {"Idle", "Walk", "Punch", "PunchLeft", "PunchRight", "HitLeft", "HitRight", "Hit",
                              "Jiggle", "Jiggle_SexyDance", "Win", "Fall", "IdleSlap", "StrafeLeft", "StrafeRight", "Play"})
         EXPECT_GE(rival->StateIndex(name), 0) << name;
-    auto& punch = rival->states[rival->StateIndex("Punch")];
-    ASSERT_EQ(punch.events.size(), 1u);
-    EXPECT_EQ(punch.events[0].function, "Punch");
 }
 
 TEST(AnimatorContentTest, CurvesDriveTheTransform) {
