@@ -1,6 +1,7 @@
 #include "game/obstacles/beam_obstacles.h"
 
 #include "engine/content/fields.h"
+#include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
 #include "engine/physics/collider.h"
@@ -24,6 +25,12 @@ ObstaclePosition BeamObstacle::GetPostionWay(PlayerHandler&) {
     way.ColliderObstacle = _colider;
     way.MoreThenPlayerHealth = MAX_HEALTH;
     return way;
+}
+
+void BeamObstacle::CheckContent(engine::ContentCheck& check) const {
+    if (!_startPoint) check.Error("_startPoint", "a beam needs the point where the walk along it begins");
+    if (!_endPoint) check.Error("_endPoint", "a beam needs the point where it ends");
+    if (!_colider) check.Error("_colider", "a beam needs its collider (it lets her fall when she tips off)");
 }
 
 void BeamsRotate::Reflect(engine::Fields& f) {

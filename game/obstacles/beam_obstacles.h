@@ -19,6 +19,9 @@ public:
     // Its trigger goes off: the beam is walked once.
     ObstaclePosition GetPostionWay(PlayerHandler& player) override;
 
+protected:
+    void CheckContent(engine::ContentCheck& check) const override;
+
 private:
     engine::Ref<engine::Entity> _startPoint, _endPoint;
     engine::Ref<engine::Collider> _colider;

@@ -1,6 +1,7 @@
 #include "game/obstacles/fans.h"
 
 #include "engine/content/fields.h"
+#include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
@@ -105,6 +106,12 @@ void FanDownObstacle::Choose(float health) {
     const bool bounce = !hit && health <= static_cast<float>(_weightRun);
     if (_jumpHit) _jumpHit->SetActive(hit);
     if (_jumpTrampoline) _jumpTrampoline->SetActive(bounce);
+}
+
+void FanDownObstacle::CheckContent(engine::ContentCheck& check) const {
+    if (!_jumpHit) check.Error("_jumpHit", "the fan needs the jump that bowls a light heroine over");
+    if (!_jumpTrampoline) check.Error("_jumpTrampoline", "the fan needs the jump a middling heroine bounces on");
+    if (_weighMintHit > _weightRun) check.Error("_weighMintHit", "is above _weightRun: no heroine would bounce");
 }
 
 void FanDownObstacle::OnTriggerEnter(engine::Collider& other) {

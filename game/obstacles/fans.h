@@ -90,6 +90,7 @@ public:
 
 protected:
     void OnTriggerEnter(engine::Collider& other) override;
+    void CheckContent(engine::ContentCheck& check) const override;
 
 private:
     engine::Ref<engine::Entity> _jumpHit, _jumpTrampoline;

@@ -1,6 +1,7 @@
 #include "game/obstacles/jump_obstacles.h"
 
 #include "engine/content/fields.h"
+#include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
@@ -16,6 +17,13 @@ ENGINE_REGISTER_COMPONENT(JumpCurveObstacle);
 
 namespace {
 engine::Transform* Tr(const engine::Ref<engine::Entity>& e) { return e ? &e->GetTransform() : nullptr; }
+
+// A jump needs both its landing and its apex marker.
+void CheckMarkers(engine::ContentCheck& check, const char* destination, const engine::Ref<engine::Entity>& d,
+                  const char* apex, const engine::Ref<engine::Entity>& a) {
+    if (!d) check.Error(destination, "a jump needs its landing marker");
+    if (!a) check.Error(apex, "a jump needs its apex marker");
+}
 }  // namespace
 
 void JumpObstacle::Reflect(engine::Fields& f) {
@@ -31,6 +39,11 @@ void JumpObstacle::Jump(const JumpFunc& jumpFunc, int weight) {
     else jumpFunc(Tr(_destinationJumpFall), Tr(_hightJumpFall), _forceJumpFall, JumpView::Jump);
 }
 
+void JumpObstacle::CheckContent(engine::ContentCheck& check) const {
+    CheckMarkers(check, "_destinationJump", _destinationJump, "_hightJump", _hightJump);
+    CheckMarkers(check, "_destinationJumpFall", _destinationJumpFall, "_hightJumpFall", _hightJumpFall);
+}
+
 void LandJumpObstacle::Reflect(engine::Fields& f) {
     f("_destinationJump", _destinationJump)("_hightJump", _hightJump)("_forceJump", _forceJump)(
         "_breakingMin", _breakingMin)("IsJump", _isJump);
@@ -43,6 +56,10 @@ void LandJumpObstacle::Jump(const JumpFunc& jumpFunc, int weight) {
     }
     _isJump = true;
     if (jumpFunc) jumpFunc(Tr(_destinationJump), Tr(_hightJump), _forceJump, JumpView::Usual);
+}
+
+void LandJumpObstacle::CheckContent(engine::ContentCheck& check) const {
+    CheckMarkers(check, "_destinationJump", _destinationJump, "_hightJump", _hightJump);
 }
 
 void HoleJumpObstacle::Reflect(engine::Fields& f) {
@@ -60,12 +77,24 @@ void HoleJumpObstacle::Jump(const JumpFunc& jumpFunc, int weight) {
     else jumpFunc(Tr(_destinationJumpStack), Tr(_hightJumpStack), _forceJump, JumpView::HoleStack);
 }
 
+void HoleJumpObstacle::CheckContent(engine::ContentCheck& check) const {
+    CheckMarkers(check, "_destinationJump", _destinationJump, "_hightJump", _hightJump);
+    CheckMarkers(check, "_destinationJumpStack", _destinationJumpStack, "_hightJumpStack", _hightJumpStack);
+}
+
 void JumpCurveObstacle::Reflect(engine::Fields& f) {
     f("_damageJump", _damageJump)("_duration", _duration)("_isCurve", _isCurve)(
         "_animatorCurveDuration", _animatorCurveDuration)("_animatorCurveDirectionZ", _animatorCurveDirectionZ)(
         "_endPoint", _endPoint)("_colider", _colider)("_typeObstaclePositiv", _typeObstaclePositiv)(
         "_isRotateJump", _isRotateJump)("_breakHealth", _breakHealth)("_isVibro", _isVibro)(
         "_deactiveObjects", _deactiveObjects);
+}
+
+void JumpCurveObstacle::CheckContent(engine::ContentCheck& check) const {
+    if (_endPoint.empty()) check.Error("_endPoint", "a curve jump needs at least one landing point");
+    for (std::size_t i = 0; i < _endPoint.size(); ++i)
+        if (!_endPoint[i]) check.Error("_endPoint/" + std::to_string(i), "a landing point is missing");
+    if (!_colider) check.Error("_colider", "the jump needs the collider it is taken through (taken once, it goes off)");
 }
 
 ObstaclePosition JumpCurveObstacle::GetPostionWay(PlayerHandler& player) {

@@ -26,6 +26,9 @@ public:
     // Weight up to _breakingMin: the full jump; heavier: the short one.
     void Jump(const JumpFunc& jumpFunc, int weight) override;
 
+protected:
+    void CheckContent(engine::ContentCheck& check) const override;
+
 private:
     engine::Ref<engine::Entity> _destinationJump, _hightJump, _destinationJumpFall, _hightJumpFall;
     float _forceJump = 10, _forceJumpFall = 10;
@@ -40,6 +43,9 @@ public:
     bool IsJump() const override { return _isJump; }
     // Weight up to _breakingMin: up onto it; heavier: no jump, and running into it is fatal.
     void Jump(const JumpFunc& jumpFunc, int weight) override;
+
+protected:
+    void CheckContent(engine::ContentCheck& check) const override;
 
 private:
     engine::Ref<engine::Entity> _destinationJump, _hightJump;
@@ -57,6 +63,9 @@ public:
     bool IsJump() const override { return _isJump; }
     // Opens the pit, then: weight up to _breakingMin clears it, heavier lands stuck in it.
     void Jump(const JumpFunc& jumpFunc, int weight) override;
+
+protected:
+    void CheckContent(engine::ContentCheck& check) const override;
 
 private:
     engine::Ref<engine::Entity> _colliderVar2, _deadZone;
@@ -76,6 +85,9 @@ public:
     // Taken once: its collider goes off. With _isCurve the duration and the first landing point's
     // distance follow her health.
     ObstaclePosition GetPostionWay(PlayerHandler& player) override;
+
+protected:
+    void CheckContent(engine::ContentCheck& check) const override;
 
 private:
     int _damageJump = 2;
