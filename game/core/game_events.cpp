@@ -53,7 +53,9 @@ void RecordHubEvent(const char* name, std::vector<HubValue> values) {
 
 void GameEvents::ClearAll() {
     for (auto& clear : detail::HubEventClears()) clear();
-    detail::HubRecord().clear();
+    ForgetRecord();
 }
+
+void GameEvents::ForgetRecord() { detail::HubRecord().clear(); }
 
 }  // namespace game

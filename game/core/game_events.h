@@ -83,8 +83,11 @@ struct GameEvents {
     static inline HubEvent<> OnGameEatHide{"OnGameEatHide"};
     static inline HubEvent<int> OpenSuitCase{"OpenSuitCase"};  // suitcases opened so far
 
-    // Drops every listener of every event; for tests that must not see a previous test's world.
+    // Drops every listener of every event and the record of raises; for tests that must not see a
+    // previous test's world.
     static void ClearAll();
+    // Drops the record of raises only (what happened before the run proper, e.g. tracks laid ahead).
+    static void ForgetRecord();
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/preferences.h"
 #include "game/core/enums.h"
+#include "game/core/game_events.h"
 #include "game/core/level_manager.h"
 #include "game/level/level_controller.h"
 #include "game/level/palitra_manager.h"
@@ -181,6 +182,7 @@ bool LayTracksBefore(int level, std::string* error) {
             added.push_back(&e);
     });
     for (engine::Entity* e : added) world->DestroyImmediate(e);
+    GameEvents::ForgetRecord();  // the run has not begun yet
     return built;
 }
 

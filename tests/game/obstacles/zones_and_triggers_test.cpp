@@ -105,10 +105,8 @@ TEST(BreakableBlock, SpinningWearsItDownEveryStepAndAtZeroItShattersIntoMovingPi
     f.world->Step(0.02f);
     EXPECT_EQ(manager->Health(), 2);
     EXPECT_FALSE(manager->IsShattered());
-    f.world->Step(0.02f);
-    EXPECT_TRUE(manager->IsShattered()) << "exactly 0 shatters";
-    f.world.Frames(1);
-    EXPECT_FALSE(ref);
+    f.world->Step(0.02f);  // the step ends its frame, which removes the shattered block
+    EXPECT_FALSE(ref) << "exactly 0 shatters";
     std::vector<std::string> pieces;
     for (std::size_t i = 0; i < parent->GetTransform().ChildCount(); ++i) {
         engine::Entity& piece = parent->GetTransform().GetChild(i).GetEntity();
