@@ -33,10 +33,7 @@ constexpr const char* kBuildingComplete = "building_\xD1\x81omplete";
 constexpr const char* kUpgrade = "\xE5\x8D\x87\xE7\xBA\xA7";
 }  // namespace
 
-int EventsAnalytics::LevelNumber() {
-    const int completed = Saves::LevelComplete().Value();
-    return completed < INT32_MAX ? completed + 1 : completed;
-}
+int EventsAnalytics::LevelNumber() { return Saves::PlayingLevel(); }
 int EventsAnalytics::LevelCount() { return Saves::LevelCountTapToPlay().Value(); }
 
 void EventsAnalytics::Awake() {
