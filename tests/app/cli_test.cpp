@@ -132,6 +132,8 @@ TEST(Cli, LevelAndSegmentsChooseTheTrackAndTheHubIsRecorded) {
     auto start = std::find(events.begin(), events.end(), "OnGameStart");
     ASSERT_NE(start, events.end());
     EXPECT_NEAR(state["hub"][start - events.begin()]["time"].get<double>(), 0.5, 0.02);
+}
+
 TEST(Cli, InputBeyondFloatRangeIsAUsageError) {
     std::string dir = test::MakeTempDir("cli");
     struct Case {
