@@ -11,6 +11,7 @@ namespace app {
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::string dataDir;
     std::string assetsDir;  // empty: the folder compiled into the program
@@ -22,6 +23,7 @@ struct Options {
     std::string screenshot;
     std::string scene;  // start this scene file instead of build index 0
     int width = 540, height = 960;
+    bool windowGiven = false;  // --window: this size, not the remembered one
     std::optional<int> printTracks;  // print the tracks of levels 1..N as JSON and exit
     std::optional<int> level;        // start at this level (the saved progress becomes N - 1)
     std::vector<std::string> segments;  // play a track of exactly these catalogue segments
