@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 using app_test::Exec;
 using app_test::Read;
 using app_test::RunResult;
-using app_test::Run;
 using app_test::kGame;
 
 TEST(Cli, BadArgumentsPrintUsageAndExit2) {
@@ -47,10 +46,10 @@ TEST(Cli, BadArgumentsPrintUsageAndExit2) {
 TEST(Cli, WithoutADisplayAWindowRunIsRefused) {
     std::string dir = test::MakeTempDir("cli");
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY " + kGame + " --data-dir " + dir;
-    RunResult r = Run(noDisplay);
+    RunResult r = app_test::Run(noDisplay);
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("no display; use --headless"), std::string::npos) << r.output;
-    RunResult counted = Run(noDisplay + " --frames 3");
+    RunResult counted = app_test::Run(noDisplay + " --frames 3");
     EXPECT_EQ(counted.code, 0) << counted.output;
 }
 
