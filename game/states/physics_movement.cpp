@@ -14,6 +14,7 @@
 #include "game/player/touch_input.h"
 #include "game/saves/saves.h"
 #include "game/states/fall_states.h"
+#include "game/states/finish_states.h"
 #include "game/states/idle_state.h"
 #include "game/states/registered_states.h"
 

@@ -13,6 +13,7 @@
 #include "game/player/touch_input.h"
 #include "game/saves/saves.h"
 #include "game/states/fall_states.h"
+#include "game/states/finish_states.h"
 #include "game/states/idle_state.h"
 #include "game/states/physics_movement.h"
 #include "game/states/hit_states.h"

@@ -45,21 +45,6 @@ public:
     using PassiveState::PassiveState;
     SNACK_STATE_ID(PhysicsJumpCurve)
 };
-class FightEnemyState : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(FightEnemyState)
-};
-class FinishState : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(FinishState)
-};
-class MovementFinish : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(MovementFinish)
-};
 class PhysicsJumpCurveFinish : public PassiveState {
 public:
     using PassiveState::PassiveState;
