@@ -6,15 +6,7 @@ namespace game {
     ENGINE_REGISTER_KIND_WITH(BaseState, Type,                                                    \
                               [](const StateSetup& s) { return std::make_unique<Type>(s.player, s.switcher); })
 
-SNACK_PASSIVE_STATE(JumpState);
-SNACK_PASSIVE_STATE(UsualJumpState);
-SNACK_PASSIVE_STATE(HoleJumpState);
-SNACK_PASSIVE_STATE(HoleGetStack);
-SNACK_PASSIVE_STATE(BeamMovement);
-SNACK_PASSIVE_STATE(PhysicsJumpCurve);
 SNACK_PASSIVE_STATE(PhysicsJumpCurveFinish);
-SNACK_PASSIVE_STATE(BeamRotateMovement);
-SNACK_PASSIVE_STATE(SlideMovement);
 
 #undef SNACK_PASSIVE_STATE
 

@@ -15,50 +15,10 @@ public:
     void FinishLogic() override {}
 };
 
-class JumpState : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(JumpState)
-};
-class UsualJumpState : public JumpState {
-public:
-    using JumpState::JumpState;
-    SNACK_STATE_ID(UsualJumpState)
-};
-class HoleJumpState : public JumpState {
-public:
-    using JumpState::JumpState;
-    SNACK_STATE_ID(HoleJumpState)
-};
-class HoleGetStack : public JumpState {
-public:
-    using JumpState::JumpState;
-    SNACK_STATE_ID(HoleGetStack)
-};
-class BeamMovement : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(BeamMovement)
-};
-class PhysicsJumpCurve : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(PhysicsJumpCurve)
-};
 class PhysicsJumpCurveFinish : public PassiveState {
 public:
     using PassiveState::PassiveState;
     SNACK_STATE_ID(PhysicsJumpCurveFinish)
-};
-class BeamRotateMovement : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(BeamRotateMovement)
-};
-class SlideMovement : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(SlideMovement)
 };
 
 }  // namespace game
