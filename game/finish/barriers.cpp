@@ -9,6 +9,7 @@
 #include "game/core/game_settings_manager.h"
 #include "game/core/tutorial_manager.h"
 #include "game/core/utils.h"
+#include "game/obstacles/enemy_finish_obstacle.h"
 #include "game/obstacles/obstacle_fx.h"
 #include "game/saves/saves.h"
 
@@ -71,6 +72,10 @@ void BarriersAddedFinish::UpdateWellFinish(int levelUpgrade) {
 void BarrierFinish::Reflect(engine::Fields& f) {
     f("_objectNotification", _objectNotification)("_vibrationConfigComplete", _vibrationConfigComplete)(
         "_isActive", _isActive);
+}
+
+void BarrierFinish::OnTriggerEnter(engine::Collider& other) {
+    if (EnemyFinishObstacle* rival = other.GetEntity().GetComponentInParent<EnemyFinishObstacle>()) rival->OnBarrier();
 }
 
 void BarrierFinish::OnCollisionEnter(const engine::Collision& collision) {

@@ -41,14 +41,16 @@ private:
     std::vector<engine::Ref<engine::Entity>> _wellDestroyLists;
 };
 
-// On each barrier: the first ragdoll part that touches it sparks, shakes the camera and shows the
-// upgrade notice; later contacts are ignored.
+// On each barrier: its trigger stops the flying rival short; the first ragdoll part that touches
+// the barrier itself sparks, shakes the camera and shows the upgrade notice; later contacts are
+// ignored.
 class BarrierFinish : public engine::Component {
 public:
     void Reflect(engine::Fields& f) override;
     bool IsActive() const { return _isActive; }
 
 protected:
+    void OnTriggerEnter(engine::Collider& other) override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
 private:

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_events.h"
 #include "game/core/scheduling.h"
@@ -14,12 +17,16 @@
 #include "game/player/touch_input.h"
 #include "game/states/fall_states.h"
 #include "game/states/idle_state.h"
+#include "game/states/jump_fx.h"
 #include "game/states/physics_movement.h"
 
 namespace game {
 
 ENGINE_REGISTER_KIND_WITH(BaseState, MovementFinish, [](const StateSetup& s) {
     return std::make_unique<MovementFinish>(s.player, s.switcher, s.touchInput, s.camera, s.settings);
+});
+ENGINE_REGISTER_KIND_WITH(BaseState, PhysicsJumpCurveFinish, [](const StateSetup& s) {
+    return std::make_unique<PhysicsJumpCurveFinish>(s.player, s.switcher, s.touchInput, s.camera, s.settings);
 });
 ENGINE_REGISTER_KIND_WITH(BaseState, FinishState,
                           [](const StateSetup& s) { return std::make_unique<FinishState>(s.player, s.switcher); });
@@ -138,6 +145,115 @@ void MovementFinish::OnAlternativeFinish(const FinishMoveArgs& e) {
 void MovementFinish::OnDeadPlayer() { _stateSwitcher->SwitchState<DeadState>(); }
 
 void MovementFinish::FinishLogic() { _stateSwitcher->SwitchState<FinishState>(); }
+
+// ---- PhysicsJumpCurveFinish --------------------------------------------------------------------
+
+namespace {
+const engine::Vec3 kFacingTheCamera{0, 180, 0};  // local Euler angles of her root during the jump
+constexpr float kJumpSmoothing = 7;
+constexpr float kLandingReach = 2;  // her x within this of a landing point's x plays the landing
+constexpr float kCheckBelowFrom = 0.92f;
+}  // namespace
+
+PhysicsJumpCurveFinish::PhysicsJumpCurveFinish(PlayerHandler* player, IPlayerStateSwitcher* switcher,
+                                               TouchInput* touchInput, CameraController* cameraController,
+                                               std::shared_ptr<const PlayerSettings> playerSettings)
+    : PhysicsJumpCurve(player, switcher, touchInput, cameraController, std::move(playerSettings)) {
+    jumpSecondTime = 0.1f;
+}
+
+void PhysicsJumpCurveFinish::Start(const IDataProvider* dataProvider) {
+    PlayerHandler* player = Player();
+    if (!player) return;
+    if (engine::Rigidbody* body = _rigidbody.Get()) {
+        body->SetVelocity({0, 0, 0});
+        body->SetIsKinematic(true);
+    }
+    _running.Add(player->OnDeadPlayer, [this] { _running.Clear(); });
+    _numberEndJump = 0;
+    SetRotate(std::make_unique<RotateForwardFinish>(player->RootPlayer(), kJumpSmoothing));
+    if (dataProvider) {
+        _obstaclePosition = dataProvider->GetData<ObstaclePosition>();
+        const engine::Vec3 here = player->GetTransform().Position();
+        _destination = {here.x, _obstaclePosition.EndPosition.y, _obstaclePosition.EndPosition.z};
+        _duration = _obstaclePosition.Duration;
+    }
+    _typeJump = TypeObstaclePositiv::JumpFinish;
+    if (JumpFx* fx = _fx.Get()) _jumpCurve = fx->YAnimation();
+    _defaultJumpTime = jumpSecondTime;
+    GameEvents::OnFinishTapStop.Raise();
+    GameEvents::OnFinishTapPause.Raise();
+    engine::Time::SetTimeScale(1);
+    PlayAnimation(AnimationState::TrampolineStart);
+    timeDurationStart = engine::Time::TimeSinceStart();
+    Jump();
+    isStartJump = true;
+}
+
+void PhysicsJumpCurveFinish::Step(float p) {
+    _progress = p;
+    PlayerHandler* player = Player();
+    if (!player || _isLanded || !_source) return;
+    _source->GetTransform().SetPosition(_start + (_target - _start) * engine::Math::Clamp01(p) + ProfileOffset());
+    if (!isJumpSecond && p >= 1 - _defaultJumpTime) {
+        isJumpSecond = true;
+        if (engine::Entity* point = LandingPoint(_numberEndJump))
+            if (std::fabs(_source->GetTransform().Position().x - point->GetTransform().Position().x) <= kLandingReach)
+                PlayAnimation(AnimationState::TrampolineStop);
+    }
+    if (p >= kCheckBelowFrom) PlayBelow();
+    if (p >= 1) Land();
+}
+
+void PhysicsJumpCurveFinish::Land() {
+    PlayerHandler* player = Player();
+    if (!player) return;
+    _isLanded = true;
+    PlayAnimation(AnimationState::Punch);
+    const int count = static_cast<int>(_obstaclePosition.MultiplyEnd.size());
+    const bool grounded = IsControllerGrounded();
+    if (grounded && _numberEndJump < count - 1) {
+        player->DamagePlayer(_playerSettings->DamagePunchGirl());
+        PlayBelow();
+        _numberEndJump += 1;
+        if (_numberEndJump == count - 1) {
+            _defaultJumpTime = jumpSecondFinallTime;
+            if (IsControllerGrounded())
+                if (auto* camera = _cameraController.Get()) camera->SwitchState(PlayerStates::JumpEnd);
+        }
+        if (engine::Entity* point = LandingPoint(_numberEndJump)) {
+            const engine::Vec3 at = point->GetTransform().Position();
+            _destination = {player->GetTransform().Position().x, at.y, at.z};
+        }
+        Jump();
+        return;
+    }
+    _stateSwitcher->SwitchState<IdleState>();
+}
+
+void PhysicsJumpCurveFinish::PlayBelow() const {
+    PlayerHandler* player = Player();
+    engine::Collider* collider = player ? player->GetCollider() : nullptr;
+    if (!collider) return;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(collider->GetBounds().center, -engine::Math::Up, hit, RAYCAST_LENGHT,
+                                  player->GetLayerMask(), engine::QueryTriggerInteraction::Ignore) ||
+        !hit.entity)
+        return;
+    engine::Animator* animator = hit.entity->GetComponent<engine::Animator>();
+    if (!animator) animator = hit.entity->GetComponentInParent<engine::Animator>();
+    if (animator) animator->SetTrigger("Play");
+}
+
+void PhysicsJumpCurveFinish::LogicUpdate() {
+    if (isStartJump) ToRotateMovingForward({0, 0, 0}, kFacingTheCamera);
+}
+
+void PhysicsJumpCurveFinish::Stop() {
+    _running.Clear();
+    if (engine::Rigidbody* body = _rigidbody.Get()) body->SetIsKinematic(false);
+    isStartJump = false;
+}
 
 // ---- FinishState -------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "game/player/player_events.h"
 #include "game/player/player_settings.h"
 #include "game/states/base_state.h"
+#include "game/states/physics_jump_curve.h"
 
 namespace engine {
 class Rigidbody;
@@ -61,6 +62,34 @@ private:
     // The running speed change: from, to, over.
     float _speedFrom = 0, _speedTarget = 0, _speedDuration = 0;
     bool _speedChanging = false;
+};
+
+// The jump at the end of the finish run onto the final target: she flies over the record's landing
+// points turning to face the camera, takes a rival's punch on each one but the last and ends idle.
+// The tap phase is over once she jumps.
+class PhysicsJumpCurveFinish : public PhysicsJumpCurve {
+public:
+    PhysicsJumpCurveFinish(PlayerHandler* player, IPlayerStateSwitcher* switcher, TouchInput* touchInput,
+                           CameraController* cameraController, std::shared_ptr<const PlayerSettings> playerSettings);
+    SNACK_STATE_ID(PhysicsJumpCurveFinish)
+
+    void Start(const IDataProvider* dataProvider) override;  // ObstaclePosition payload
+    void Stop() override;
+    void LogicLateUpdate() override {}
+    void LogicUpdate() override;
+
+    bool IsStartJump() const { return isStartJump; }
+
+protected:
+    void Step(float p) override;
+    void Land() override;
+
+private:
+    // Fires "Play" on the animator of what lies below her (a trampoline bounces).
+    void PlayBelow() const;
+
+    bool isStartJump = false;
+    float timeDurationStart = 0;
 };
 
 // Standing at the end of the finish run, facing the camera and dancing.

@@ -171,7 +171,7 @@ void MoveFinish::Movement(engine::Vec3 direction, float speedForward, float) {
     const float climb = s.y > 0 ? _playerSettings.MultiplayForward() : 1.0f;
     _currentOffset = {side * _playerSettings.SpeedSide() * step, up,
                       s.z * climb * speedForward * _multiplayForward * step};
-    MoveBy(_rigidbody.Get(), slider, _currentOffset);
+    MoveBodyBy(_rigidbody.Get(), slider, _currentOffset);
 }
 
 }  // namespace game

@@ -18,7 +18,6 @@
 #include "game/states/finish_states.h"
 #include "game/states/idle_state.h"
 #include "game/states/jump_states.h"
-#include "game/states/registered_states.h"
 
 namespace game {
 

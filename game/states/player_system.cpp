@@ -19,7 +19,6 @@
 #include "game/states/physics_movement.h"
 #include "game/states/physics_jump_curve.h"
 #include "game/states/hit_states.h"
-#include "game/states/registered_states.h"
 #include "game/states/transitions.h"
 
 namespace game {

@@ -12,7 +12,6 @@
 #include "game/states/jump_states.h"
 #include "game/states/physics_movement.h"
 #include "game/states/hit_states.h"
-#include "game/states/registered_states.h"
 
 namespace {
 
