@@ -53,6 +53,7 @@ void BarriersAddedFinish::UpdateWellFinish(int levelUpgrade) {
     for (auto& well : _wellLists)
         if (well) engine::World::Get().Destroy(well.Get());
     _wellLists.clear();
+    _wellTiles.clear();
     _numberAcrossWell = 0;
     if (!_pfBarrier) return;
     static const GameSettings defaults;
@@ -64,6 +65,7 @@ void BarriersAddedFinish::UpdateWellFinish(int levelUpgrade) {
         engine::Entity* well = engine::Instantiate(*_pfBarrier, self.TransformPoint(local), self.Rotation(), &GetEntity());
         if (!well) continue;
         _wellLists.emplace_back(well);
+        _wellTiles.push_back(i);
         _numberAcrossWell = 1;
         if (TutorialManager* tutorial = TutorialManager::Instance()) tutorial->WellFinish = true;
     }

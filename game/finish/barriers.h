@@ -25,6 +25,8 @@ public:
     void UpdateWellFinish(int levelUpgrade);
 
     const std::vector<engine::Ref<engine::Entity>>& Wells() const { return _wellLists; }
+    // The tiles the placed barriers stand on.
+    const std::vector<int>& WellTiles() const { return _wellTiles; }
 
 protected:
     void Start() override;
@@ -39,6 +41,7 @@ private:
     int _numberAcrossWell = 0;
     std::vector<engine::Ref<engine::Entity>> _wellLists;
     std::vector<engine::Ref<engine::Entity>> _wellDestroyLists;
+    std::vector<int> _wellTiles;
 };
 
 // On each barrier: its trigger stops the flying rival short; the first ragdoll part that touches

@@ -43,7 +43,7 @@ void FinishAltertativeLogic::OnTriggerEnter(engine::Collider& other) {
     _timeDuration = engine::Time::TimeSinceStart();
 }
 
-void FinishAltertativeLogic::Update() {
+void FinishAltertativeLogic::FixedUpdate() {
     if (!isFinish || engine::Time::TimeSinceStart() - _timeDuration <= DURATION_CHECK_FINISH) return;
     engine::Rigidbody* hips = _rivalHips.Get();
     if (!hips) return;

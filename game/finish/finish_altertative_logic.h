@@ -45,7 +45,8 @@ public:
     std::function<void()> OnFinishFX;
 
 protected:
-    void Update() override;
+    // The rival moves on physics steps, so she is watched on them.
+    void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:
@@ -60,7 +61,7 @@ private:
     bool _isCheck = false;
     float _timeDuration = 0;
 
-    // The hips' place a frame ago: the rival's speed is measured by how far they moved (her body
+    // The hips' place a step ago: the rival's speed is measured by how far they moved (her body
     // parts are carried by the flight before they go limp, so their own velocity says nothing).
     engine::Vec3 _lastHips{0, 0, 0};
     bool _hasLastHips = false;

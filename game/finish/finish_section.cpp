@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/render/text_mesh.h"
 #include "game/core/game_manager.h"
+#include "game/finish/barriers.h"
 #include "game/finish/finish_altertative_logic.h"
 #include "game/finish/finish_factory.h"
 #include "game/finish/finish_line_logic.h"
@@ -80,6 +81,8 @@ engine::Json FinishSection() {
     const PlayerSystem* system = heroine ? heroine->GetPlayerSystem() : nullptr;
     const auto* run = system ? dynamic_cast<const MovementFinish*>(system->GetCurrentState()) : nullptr;
     j["speedShare"] = run ? engine::Json(run->SpeedShare()) : engine::Json(nullptr);
+    if (const BarriersAddedFinish* barriers = world->FindObjectOfType<BarriersAddedFinish>(true))
+        j["barrierTiles"] = barriers->WellTiles();
     if (const EnemyFinishObstacle* rival = world->FindObjectOfType<EnemyFinishObstacle>(true)) {
         j["launchLength"] = rival->LaunchLength();
         if (const engine::Entity* target = rival->LookAtTarget()) j["rivalZ"] = target->GetTransform().Position().z;

@@ -100,7 +100,10 @@ void EnemyFinishObstacle::OnBarrier() {
     if (JumpCurveLogic* jump = _girlJump.Get()) jump->StopJumpWell();
 }
 
-void EnemyFinishObstacle::OnJumpCompleteWell() { Complete(); }
+void EnemyFinishObstacle::OnJumpCompleteWell() {
+    // Slammed into the barrier: she drops off it instead of flying on.
+    Complete(BOUNCE_OFF_BARRIER);
+}
 
 void EnemyFinishObstacle::OnJumpComplete() {
     if (_isComplete) return;
@@ -112,10 +115,10 @@ void EnemyFinishObstacle::OnJumpComplete() {
     if (TutorialManager* tutorial = TutorialManager::Instance())
         if (tutorial->WellFinish && tutorial->TutorialStateGame == TutorialState::None)
             tutorial->TutorialStateGame = TutorialState::PumpingAss;
-    Complete();
+    Complete(_girlJump ? _girlJump->Velocity() : engine::Vec3{0, 0, 0});
 }
 
-void EnemyFinishObstacle::Complete() {
+void EnemyFinishObstacle::Complete(engine::Vec3 velocity) {
     if (_isComplete) return;
     _isComplete = true;
     // The pose no longer drives her bones: the ragdoll does.
@@ -124,9 +127,7 @@ void EnemyFinishObstacle::Complete() {
     if (engine::Ragdoll* ragdoll = _ragdoll.Get()) {
         ragdoll->SetMaxSpeed(RAGDOLL_MAX_SPEED);
         ragdoll->SetLimp(true);
-        // She keeps the flight's speed and tumbles on instead of dropping dead.
-        if (JumpCurveLogic* jump = _girlJump.Get())
-            for (engine::Rigidbody* body : ragdoll->Bodies()) body->SetVelocity(jump->Velocity());
+        for (engine::Rigidbody* body : ragdoll->Bodies()) body->SetVelocity(velocity);
     }
     if (engine::Entity* target = _lookAtTransform.Get()) {
         engine::Transform* parent = GetTransform().Parent();

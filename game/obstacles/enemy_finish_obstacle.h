@@ -29,6 +29,7 @@ public:
     static constexpr int LAUNCH_SIZE_ABOVE_MAX = 10;
     static constexpr float LAUNCH_DELAY = 0.12f;
     static constexpr float RAGDOLL_MAX_SPEED = 15;
+    static constexpr engine::Vec3 BOUNCE_OFF_BARRIER{0, 0, -2};
 
     void Reflect(engine::Fields& f) override;
 
@@ -61,7 +62,8 @@ private:
     void Launch(float size);
     void OnJumpComplete();
     void OnJumpCompleteWell();
-    void Complete();
+    // She goes limp moving at `velocity`: a landing keeps the flight's speed, so that she tumbles on.
+    void Complete(engine::Vec3 velocity);
 
     engine::AnimationCurve _animatorCurve;
     engine::AnimationCurve _animatorDurationCurve;
