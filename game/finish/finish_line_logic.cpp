@@ -4,7 +4,10 @@
 #include "engine/content/fields.h"
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
+#include "game/core/game_manager.h"
 #include "game/player/finish_camera_controller.h"
+#include "game/states/finish_states.h"
+#include "game/states/player_system.h"
 
 namespace game {
 
@@ -37,14 +40,22 @@ void FinishLineLogic::OnFinishGame() {
         camera->SetEnabled(true);
     }
     GameEvents::OnFinishGame.Raise();
+    StandInForTheFight(FightStep::AtTheLine);
 }
 
 void FinishLineLogic::OnFightJiggleStart() {
     if (!_isCrossed || _isFightStarted) return;
     _isFightStarted = true;
-    StandInForTheFight();
+    StandInForTheFight(FightStep::CameraArrived);
 }
 
-void FinishLineLogic::StandInForTheFight() { GameEvents::OnGameGateWin.Raise(0); }
+void FinishLineLogic::StandInForTheFight(FightStep step) {
+    if (step == FightStep::CameraArrived) {
+        GameEvents::OnGameGateWin.Raise(0);
+        return;
+    }
+    GameManager* manager = GameManager::Instance();
+    if (PlayerSystem* system = manager ? manager->PlayerSystem() : nullptr) system->SwitchState<FinishState>();
+}
 
 }  // namespace game

@@ -32,8 +32,10 @@ protected:
 
 private:
     void OnFightJiggleStart();
-    // Until the jiggle fight exists, reaching the boss finish wins as a won fight paying nothing.
-    void StandInForTheFight();
+    // Until the jiggle fight exists it stands in for it: at the line she stops and dances, and once
+    // the camera has reached the arena the level is won as a won fight paying nothing.
+    enum class FightStep { AtTheLine, CameraArrived };
+    void StandInForTheFight(FightStep step);
 
     engine::Ref<FinishCameraController> _finishCameraController;
     engine::Ref<engine::SmoothPath> _cameraSmoothPath;

@@ -202,6 +202,9 @@ void GirlPunchObstacle::FixedUpdate() {
 }
 
 std::optional<EnemyFightByPlayer> GirlPunchObstacle::Impact(PlayerHandler& playerHandler) {
+    // Once down she may pass: standing in the way for ever would knock her back for good.
+    if (_punched.Get() == &playerHandler) return std::nullopt;
+    _punched = &playerHandler;
     SetPlayer(&playerHandler);
     if (_vibrationConfigPunch) _vibrationConfigPunch->Vibrate();
     Trigger("Punch");

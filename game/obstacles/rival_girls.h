@@ -94,6 +94,7 @@ public:
 
     bool IsRunning() const { return !_isNotRun; }
     bool IsIdle() const { return _isIdle; }
+    bool HasPunched() const { return static_cast<bool>(_punched); }
     PlayerHandler* FacedPlayer() const { return _playerHandler.Get(); }
 
 protected:
@@ -118,6 +119,8 @@ private:
     bool _isIdle = false;
     bool _isNotRun = true;
     float _speedSmooothForward = 3;  // not read
+    // The heroine she has knocked down: she lets her pass afterwards.
+    engine::Ref<PlayerHandler> _punched;
 };
 
 // The punch girl's look-at zone in front of her: she turns toward a heroine inside it. It answers
