@@ -17,6 +17,7 @@
 #include "app/assets_folder.h"
 #include "app/options.h"
 #include "engine/content/boot.h"
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/log.h"
 #include "engine/core/pause.h"
@@ -158,7 +159,14 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (opt.level) game::Saves::LevelComplete().SetValue(*opt.level - 1);
+    if (opt.level) {
+        // Level N as consecutive play builds it: the generated tracks before it are laid first.
+        if (opt.segments.empty() && !game::LayTracksBefore(*opt.level, &error)) {
+            std::fprintf(stderr, "snack-sprint: --level: %s\n", error.c_str());
+            return 1;
+        }
+        game::Saves::LevelComplete().SetValue(*opt.level - 1);
+    }
     engine::StateDump::AddSection("prefs", [] { return engine::Preferences::Instance().ToJson(); });
 
     if (!opt.inputFile.empty() && !engine::Input::LoadScript(opt.inputFile, &error)) {

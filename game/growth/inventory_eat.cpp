@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
 #include "game/growth/subjects.h"

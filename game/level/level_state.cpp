@@ -2,6 +2,7 @@
 // its palette and the kind of finish its track ends in (with the boss period that chose it).
 #include <filesystem>
 
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/entity.h"
 #include "game/core/level_manager.h"

@@ -34,8 +34,10 @@ void Glass_Vertical::Start() {
     velocityAngular.clear();
     gravityFall.clear();
     distMask.clear();
+    _scales.clear();
     for (const auto& renderer : piesesList) {
         const engine::Vec3 at = renderer ? renderer->GetTransform().Position() : pane.Position();
+        _scales.push_back(renderer ? renderer->GetTransform().LocalScale() : engine::Vec3{1, 1, 1});
         velocity.push_back(engine::Math::Normalized(at - behind));
         gravityFall.push_back(0);
         velocityAngular.push_back({engine::Random::Range(-30.0f, 0.0f), engine::Random::Range(-10.0f, 10.0f),
@@ -75,7 +77,7 @@ engine::Routine Glass_Vertical::Shatter() {
             p.Translate(velocity[i] * 20.0f * dt * distMask[i] + engine::Math::Up * gravityFall[i] * distMask[i],
                         engine::Space::World);
             p.Rotate(velocityAngular[i] * 20.0f * dt * distMask[i], engine::Space::Self);
-            p.SetLocalScale(engine::Vec3{1, 1, 1} * size);
+            p.SetLocalScale(_scales[i] * size);
         }
         t += 2 * dt;
         co_await engine::EndOfFrame{};
@@ -158,11 +160,13 @@ void Glass::Update() {
     }
     if (!isBrocken) {
         isBrocken = true;
+        // Below the first threshold there is no crack to lay (a negative level would tilt the
+        // pieces the other way).
+        const float crack = static_cast<float>(std::max(fractureMagnitude, 0));
         for (std::size_t i = 0; i < pieses.size(); ++i) {
             if (!pieses[i]) continue;
             const float e = ExtensionMethods::Remap(distanceTo(i), 0, 6, 1, 0);
-            pieses[i]->GetTransform().SetLocalEulerAngles(randPiesesRot[i] * e * 2.0f *
-                                                           static_cast<float>(fractureMagnitude));
+            pieses[i]->GetTransform().SetLocalEulerAngles(randPiesesRot[i] * e * 2.0f * crack);
         }
     }
 }

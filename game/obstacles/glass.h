@@ -38,6 +38,7 @@ private:
     std::vector<engine::Ref<engine::MeshRenderer>> piesesList;
     std::vector<engine::Vec3> velocityAngular, velocity;
     std::vector<float> gravityFall, distMask;
+    std::vector<engine::Vec3> _scales;  // each shard's authored scale: it shrinks keeping its shape
     bool _isBroken = false;
 };
 

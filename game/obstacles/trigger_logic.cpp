@@ -16,27 +16,21 @@ ENGINE_REGISTER_COMPONENT(ActiveObjectLogic);
 ENGINE_REGISTER_COMPONENT(DeactiveObjectLogic);
 ENGINE_REGISTER_COMPONENT(ActivetedObstacle);
 
-void ActivatedLogicObstacle::Start() {
+void TreadmillTrigger::Start() {
     _treadmill = GetEntity().GetComponentInParent<Treadmill>();
     _treadmillEats = GetEntity().GetComponentInParent<TreadmillEats>();
 }
 
-void ActivatedLogicObstacle::OnTriggerEnter(engine::Collider& other) {
+void TreadmillTrigger::OnTriggerEnter(engine::Collider& other) {
     if (!PlayerHandler::Of(other)) return;
-    if (auto* t = _treadmill.Get()) t->Activate();
-    if (auto* t = _treadmillEats.Get()) t->Activate();
+    if (auto* t = _treadmill.Get()) Switch(*t);
+    if (auto* t = _treadmillEats.Get()) Switch(*t);
 }
 
-void DeactiveLogicObject::Start() {
-    _treadmill = GetEntity().GetComponentInParent<Treadmill>();
-    _treadmillEats = GetEntity().GetComponentInParent<TreadmillEats>();
-}
-
-void DeactiveLogicObject::OnTriggerEnter(engine::Collider& other) {
-    if (!PlayerHandler::Of(other)) return;
-    if (auto* t = _treadmill.Get()) t->Deactive();
-    if (auto* t = _treadmillEats.Get()) t->Deactive();
-}
+void ActivatedLogicObstacle::Switch(Treadmill& treadmill) { treadmill.Activate(); }
+void ActivatedLogicObstacle::Switch(TreadmillEats& treadmillEats) { treadmillEats.Activate(); }
+void DeactiveLogicObject::Switch(Treadmill& treadmill) { treadmill.Deactive(); }
+void DeactiveLogicObject::Switch(TreadmillEats& treadmillEats) { treadmillEats.Deactive(); }
 
 void ActiveObjectLogic::Reflect(engine::Fields& f) { f("_activeObject", _activeObject); }
 

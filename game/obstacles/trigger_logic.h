@@ -10,32 +10,34 @@ namespace game {
 class Treadmill;
 class TreadmillEats;
 
-// Runs the treadmill (and the food belt) it sits under when she steps on.
-class ActivatedLogicObstacle : public engine::Component {
+// Switches the treadmill (and the food belt) it sits under, each if present, when she steps on.
+class TreadmillTrigger : public engine::Component {
 public:
     void Reflect(engine::Fields&) override {}
 
 protected:
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
+    virtual void Switch(Treadmill& treadmill) = 0;
+    virtual void Switch(TreadmillEats& treadmillEats) = 0;
 
 private:
     engine::Ref<Treadmill> _treadmill;
     engine::Ref<TreadmillEats> _treadmillEats;
 };
 
-// Stops them again where she steps off.
-class DeactiveLogicObject : public engine::Component {
-public:
-    void Reflect(engine::Fields&) override {}
-
+// Where she steps on: they run.
+class ActivatedLogicObstacle : public TreadmillTrigger {
 protected:
-    void Start() override;
-    void OnTriggerEnter(engine::Collider& other) override;
+    void Switch(Treadmill& treadmill) override;
+    void Switch(TreadmillEats& treadmillEats) override;
+};
 
-private:
-    engine::Ref<Treadmill> _treadmill;
-    engine::Ref<TreadmillEats> _treadmillEats;
+// Where she steps off: they stop.
+class DeactiveLogicObject : public TreadmillTrigger {
+protected:
+    void Switch(Treadmill& treadmill) override;
+    void Switch(TreadmillEats& treadmillEats) override;
 };
 
 // Puts a burger or a broccoli into one of her hands.
@@ -66,6 +68,7 @@ private:
 class ActivetedObstacle : public engine::Component {
 public:
     void Reflect(engine::Fields& f) override;  // "_girlPunchObstacle"
+    void SetGirlPunchObstacle(IActivateGirl* girl) { _girlPunchObstacle = girl; }
 
 protected:
     void OnTriggerEnter(engine::Collider& other) override;

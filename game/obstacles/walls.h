@@ -50,6 +50,7 @@ public:
     void Deactivation() override {}
 
     bool IsPunch() const { return _isPunch; }
+    int BreakingMin() const { return _breakingMin; }
     int CountBreak() const { return _countBreak; }
 
 protected:
@@ -77,6 +78,8 @@ public:
 
     InfoWall Impact(PlayerHandler& player) override;
     void Deactivation() override {}
+
+    int BreakMin() const { return _breakMin; }
 
     // The bricks a light heroine knocks out: within this of her x, up to this above her feet.
     static constexpr float HOLE_HALF_WIDTH = 0.7f;

@@ -184,7 +184,8 @@ void PlayerHandler::DispatchTriggerEnter(engine::Collider& other) {
     if (auto* obstacle = e.GetComponent<IObstacle>()) {
         _lastObstacle = obstacle;
         obstacle->Impact(Weight(), *this);
-        if (obstacle->IsDeath() && !_isFinish) {
+        // Dead already, she has nothing left to lose: a second deadly zone on the way down is silent.
+        if (obstacle->IsDeath() && !_isFinish && !_isDead) {
             EnemyEventArgs punch;
             punch.PunchDirection = engine::Math::Forward;
             punch.IsDead = true;

@@ -109,7 +109,9 @@ void DeadState::LogicUpdate() {
         if (auto* camera = _cameraController.Get()) camera->SwitchState(PlayerStates::DeadFallState);
     if (_isComplete || engine::Time::TimeSinceStart() - _timeDuration <= _durationDeath) return;
     _isComplete = true;
-    if (player->IsFinish()) return;
+    // Once per heroine: thrown back into this state after dying, she does not lose a second time.
+    if (player->IsFinish() || _isLost) return;
+    _isLost = true;
     if (EventsAnalytics* analytics = EventsAnalytics::Instance()) analytics->AnalyticsEventLose();
     GameEvents::OnGameLose.Raise();
 }

@@ -7,6 +7,7 @@
 
 #include "engine/camera/dolly_cart.h"
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
