@@ -106,41 +106,47 @@ void CustomOpenStoreItemButton::OnClick() {
     if (!store || _roulette) return;
     const int32_t balance = Saves::SoftCurrency().Value();
     const std::vector<StoreItemPtr> forSale = store->GetCurrentPageLockedItems();
-    std::vector<IStoreItem*> candidates;
+    std::vector<engine::Ref<IStoreItem>> candidates;
     for (IStoreItem* cell : store->StoreItems()) {
         const StoreItemPtr& item = cell->Settings();
         if (!item || !cell->IsLocked() || item->VideoAdsCount() > 0 || item->Price() > balance) continue;
         if (std::any_of(forSale.begin(), forSale.end(), [&](const StoreItemPtr& s) { return s->Id() == item->Id(); }))
-            candidates.push_back(cell);
+            candidates.emplace_back(cell);
     }
     if (candidates.empty()) return;
     _roulette = StartRoutine(Roulette(std::move(candidates)));
 }
 
-engine::Routine CustomOpenStoreItemButton::Roulette(std::vector<IStoreItem*> candidates) {
-    // Cells live as long as the store screen, and this routine ends when the button (part of that
-    // screen) is disabled, so the pointers stay good for its whole run.
+engine::Routine CustomOpenStoreItemButton::Roulette(std::vector<engine::Ref<IStoreItem>> candidates) {
     float pause = 0.5f, step = 0.1f;
-    std::vector<std::pair<std::uint64_t, IStoreItem*>> keyed;
-    for (IStoreItem* cell : candidates) keyed.emplace_back(engine::Random::Next(), cell);
+    std::vector<std::pair<std::uint64_t, engine::Ref<IStoreItem>>> keyed;
+    for (auto& cell : candidates) keyed.emplace_back(engine::Random::Next(), cell);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     _lastRoulette.clear();
-    IStoreItem* winner = nullptr;
-    for (auto& [key, cell] : keyed) {
-        if (!winner || cell->Settings()->Price() < winner->Settings()->Price()) winner = cell;
-        _lastRoulette.push_back(cell);
+    engine::Ref<IStoreItem> winner;
+    for (auto& [key, ref] : keyed) {
+        IStoreItem* cell = ref.Get();
+        if (!cell) continue;
+        if (!winner || cell->Settings()->Price() < winner->Settings()->Price()) winner = ref;
+        _lastRoulette.push_back(cell->Settings()->Id());
         cell->HighLight(pause);
         co_await engine::WaitForSeconds{pause};
         pause -= step;
         step *= 0.5f;
     }
-    _lastRoulette.push_back(winner);
+    if (!winner) {
+        _roulette = {};
+        co_return;
+    }
+    _lastRoulette.push_back(winner->Settings()->Id());
     winner->HighLight(pause);
     co_await engine::WaitForSeconds{pause};
-    if (_vibrationConfig) _vibrationConfig->Vibrate();
-    if (EventsAnalytics* analytics = EventsAnalytics::Instance()) analytics->AnalyticsEventChangeSkin();
-    winner->Unlock();
-    winner->OnClickedInvoke();
+    if (IStoreItem* cell = winner.Get()) {
+        if (_vibrationConfig) _vibrationConfig->Vibrate();
+        if (EventsAnalytics* analytics = EventsAnalytics::Instance()) analytics->AnalyticsEventChangeSkin();
+        cell->Unlock();
+        cell->OnClickedInvoke();
+    }
     UpdateInfo();
     _roulette = {};
 }

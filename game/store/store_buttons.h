@@ -66,15 +66,15 @@ public:
 
     int MinPrice() const { return minPrice; }
     bool IsRouletteRunning() const { return static_cast<bool>(_roulette); }
-    // The cells the last roulette lit up, in order (the winner last, a second time).
-    const std::vector<IStoreItem*>& LastRoulette() const { return _lastRoulette; }
+    // The ids of the skins the last roulette lit up, in order (the winner last, a second time).
+    const std::vector<std::string>& LastRoulette() const { return _lastRoulette; }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
 private:
-    engine::Routine Roulette(std::vector<IStoreItem*> candidates);
+    engine::Routine Roulette(std::vector<engine::Ref<IStoreItem>> candidates);
 
     engine::Ref<engine::Text> _priceLabel, _openLabel;
     std::string _pageSavesId;
@@ -82,7 +82,7 @@ private:
     std::shared_ptr<const VibrationConfig> _vibrationConfig;
     int minPrice = 0;
     engine::RoutineHandle _roulette;
-    std::vector<IStoreItem*> _lastRoulette;
+    std::vector<std::string> _lastRoulette;
 };
 
 // On a video skin's cell: "watched/needed", and a rewarded video per click; the last one unlocks it.

@@ -111,10 +111,8 @@ TEST_F(StoreScreenTest, TheRouletteLightsEveryAffordableSkinOfThePageAndUnlocksT
     EXPECT_FALSE(Buy().IsRouletteRunning());
 
     // Both affordable skins lit (200 is beyond the balance, 0 is owned), then the cheaper one again.
-    const auto& lit = Buy().LastRoulette();
-    ASSERT_EQ(lit.size(), 3u);
-    std::vector<std::string> ids;
-    for (IStoreItem* cell : lit) ids.push_back(cell->Settings()->Id());
+    const std::vector<std::string>& ids = Buy().LastRoulette();
+    ASSERT_EQ(ids.size(), 3u);
     EXPECT_NE(ids[0], ids[1]);
     EXPECT_TRUE((ids[0] == "1" && ids[1] == "2") || (ids[0] == "2" && ids[1] == "1"));
     EXPECT_EQ(ids[2], "2");
@@ -138,7 +136,7 @@ TEST_F(StoreScreenTest, TheShuffleOrdersTheRouletteDifferentlyFromRunToRun) {
         Open(TwoPages());
         Buy().OnClick();
         world.Seconds(2);
-        firsts.insert(Buy().LastRoulette().front()->Settings()->Id());
+        firsts.insert(Buy().LastRoulette().front());
         engine::Destroy(store);
         world.Frames(1);
     }
