@@ -7,12 +7,17 @@
 //   test::GameTestWorld world;
 //   game::GameAssets& assets = world.PlaceGameAssets();   // heroine, edibles, finishes as authored
 //   world.Frames(3);
+//   world.Click("Canvas/StartPanel/TapToPlay");             // as a person would, where it shows
 //
 // Header only: the support library is shared with the engine's tests, which do not link the game.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "engine/content/assets.h"
 #include "engine/content/fields.h"
+#include "engine/content/state_dump.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "game/core/game_assets.h"
@@ -46,6 +51,32 @@ public:
         assets->Reflect(f);
         EXPECT_FALSE(ctx.Failed()) << ctx.ErrorText();
         return *assets;
+    }
+
+    // The centre of a button the --state-out snapshot lists as pressable (shown, not covered), or
+    // nothing when it lists no such button.
+    std::optional<engine::Vec2> ButtonCentre(const std::string& path) {
+        const engine::Json state = engine::StateDump::Build();
+        for (auto& b : state["buttons"])
+            if (b["path"] == path)
+                return engine::Vec2{b["rect"][0].get<float>() + b["rect"][2].get<float>() / 2,
+                                    b["rect"][1].get<float>() + b["rect"][3].get<float>() / 2};
+        return std::nullopt;
+    }
+    // Presses and releases the pointer at the centre of that button and steps two frames; a
+    // failure when the button is not pressable.
+    void Click(const std::string& path) {
+        std::optional<engine::Vec2> at = ButtonCentre(path);
+        if (!at) {
+            ADD_FAILURE() << "no visible button " << path << " in " << engine::StateDump::Build()["buttons"].dump();
+            return;
+        }
+        ClickAt(*at);
+    }
+    void ClickAt(engine::Vec2 at) {
+        engine::Input::QueuePointer({0, engine::PointerEventType::Down, at});
+        engine::Input::QueuePointer({0, engine::PointerEventType::Up, at});
+        Frames(2);
     }
 
 private:

@@ -4,26 +4,14 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
-#include <thread>
-
 #include "engine/platform/web_url.h"
 #include "platform_test_support.h"
 
 namespace {
-using namespace std::chrono_literals;
 using platform_test::ErrorLog;
+using platform_test::RecordingOpener;
+using platform_test::ScopedPath;
 using platform_test::TempDir;
-
-class ScopedPath {
-public:
-    explicit ScopedPath(const std::string& value) : old_(getenv("PATH") ? getenv("PATH") : "") {
-        setenv("PATH", value.c_str(), 1);
-    }
-    ~ScopedPath() { setenv("PATH", old_.c_str(), 1); }
-
-private:
-    std::string old_;
-};
 
 TEST(BrowserTest, RefusesAddressesThatAreNotPlainWebUrls) {
     TempDir empty;
@@ -49,24 +37,36 @@ TEST(BrowserTest, MissingOpenerIsReported) {
     EXPECT_TRUE(log.Mentions("xdg-open"));
 }
 
-// A stand-in xdg-open that records its arguments: shows the address arrives as one untouched
-// argument (no shell) and the launcher leaves no child behind.
+// The address arrives as one untouched argument (no shell) and the launcher leaves no child behind.
 TEST(BrowserTest, PassesTheAddressAsOneArgumentAndLeavesNoChild) {
-    TempDir bin;
-    const std::string record = bin.File("opened");
-    platform_test::WriteBytes(bin.File("xdg-open"),
-                              "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + record + ".part\"\n"
-                              "mv \"" + record + ".part\" \"" + record + "\"\n");
-    std::filesystem::permissions(bin.File("xdg-open"), std::filesystem::perms::owner_all);
-    ScopedPath path(bin.Path() + ":/usr/bin:/bin");
+    RecordingOpener opener;
     const std::string url = "https://example.org/a;b$(touch%20x)'&c=`id`|d";
     ASSERT_TRUE(engine::Browser::OpenUrl(url));
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child, not even a zombie
     EXPECT_EQ(errno, ECHILD);
-    auto end = std::chrono::steady_clock::now() + 10s;
-    while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(platform_test::ReadBytes(record), "1|" + url);
+    EXPECT_EQ(opener.Opened(), "1|" + url);
+}
+
+// A shipped page opens by the file address of its real path, whatever its folder is called; what is
+// not a file is refused before anything starts.
+TEST(BrowserTest, OpensAFileByItsEncodedRealAddressAndRefusesWhatIsNoFile) {
+    TempDir pages;
+    std::filesystem::create_directories(pages.File("Snack Sprint/legal"));
+    platform_test::WriteBytes(pages.File("Snack Sprint/legal/policy $1;'é.html"), "<html></html>");
+    {
+        TempDir empty;
+        ScopedPath path(empty.Path());
+        for (const std::string& bad : {pages.File("missing.html"), pages.File("Snack Sprint"), std::string()}) {
+            ErrorLog log;
+            EXPECT_FALSE(engine::Browser::OpenFile(bad)) << bad;
+            EXPECT_TRUE(log.Mentions("refused")) << bad;
+        }
+    }
+    RecordingOpener opener;
+    ASSERT_TRUE(engine::Browser::OpenFile(pages.File("Snack Sprint/legal/../legal/policy $1;'é.html")));
+    const std::string real = std::filesystem::canonical(pages.Path()).string();
+    EXPECT_EQ(opener.Opened(), "1|" + engine::FileUrl(real) + "/Snack%20Sprint/legal/policy%20%241%3B%27%C3%A9.html");
+    EXPECT_EQ(engine::FileUrl("/a b/c-d_e.f~g"), "file:///a%20b/c-d_e.f~g");
 }
 
 }  // namespace
