@@ -17,6 +17,7 @@
 #include "app/assets_folder.h"
 #include "app/options.h"
 #include "engine/content/boot.h"
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/log.h"
 #include "engine/core/pause.h"
@@ -30,7 +31,9 @@
 #include "engine/render/render_system.h"
 #include "engine/services/services_system.h"
 #include "engine/render/window.h"
+#include "game/level/chosen_track.h"
 #include "game/level/track_preview.h"
+#include "game/saves/saves.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -144,6 +147,10 @@ int main(int argc, char** argv) {
         engine::Log::Error(error);
         return 1;
     }
+    if (!opt.segments.empty() && !game::ChosenTrack::Set(opt.segments, &error)) {
+        std::fprintf(stderr, "snack-sprint: --segments: %s\n\n%s", error.c_str(), app::Usage().c_str());
+        return 2;
+    }
     if (opt.printTracks) {
         // A designer's preview: nothing is played and nothing is saved.
         if (!game::PrintTracks(*opt.printTracks, std::cout, &error)) {
@@ -151,6 +158,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         return 0;
+    }
+    if (opt.level) {
+        // Level N as consecutive play builds it: the generated tracks before it are laid first.
+        if (opt.segments.empty() && !game::LayTracksBefore(*opt.level, &error)) {
+            std::fprintf(stderr, "snack-sprint: --level: %s\n", error.c_str());
+            return 1;
+        }
+        game::Saves::LevelComplete().SetValue(*opt.level - 1);
     }
     engine::StateDump::AddSection("prefs", [] { return engine::Preferences::Instance().ToJson(); });
 

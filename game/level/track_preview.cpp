@@ -1,17 +1,21 @@
 #include "game/level/track_preview.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <unistd.h>
 
 #include "engine/content/assets.h"
 #include "engine/content/fields.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
 #include "engine/platform/preferences.h"
 #include "game/core/enums.h"
+#include "game/core/game_events.h"
 #include "game/core/level_manager.h"
 #include "game/level/level_controller.h"
 #include "game/level/palitra_manager.h"
@@ -108,13 +112,11 @@ engine::Json LevelRecord(int level, const LevelController* track) {
     return r;
 }
 
-}  // namespace
-
-bool PrintTracks(int levels, std::ostream& out, std::string* error) {
+// Lays the tracks of levels 1..levels one after the other in the game scene, handing each to
+// `visit` before it is removed again.
+bool BuildTracks(int levels, const std::function<void(int level, const LevelController*)>& visit, std::string* error) {
     engine::World* world = engine::World::Current();
     if (!world) return Fail(error, "the track preview needs a running world");
-    if (levels < 1) return Fail(error, "the track preview needs at least one level");
-    ScratchPreferences scratch;
     if (!world->LoadScene(static_cast<int>(SceneName::Game))) return Fail(error, "the game scene did not load");
     LevelManager* manager = LevelManager::Instance();
     if (!manager || manager->LevelPool().empty()) return Fail(error, "the game scene has no level pool");
@@ -129,7 +131,6 @@ bool PrintTracks(int levels, std::ostream& out, std::string* error) {
         if (engine::Entity* e = engine::Instantiate("palettes/palitra_manager.json")) palette = e->GetComponent<PalitraManager>();
     }
 
-    engine::Json report = engine::Json::array();
     for (int n = 0; n < levels; ++n) {
         Saves::LevelComplete().SetValue(n);
         if (palette) palette->SelectPalitra();
@@ -139,13 +140,50 @@ bool PrintTracks(int levels, std::ostream& out, std::string* error) {
         if (!level) return Fail(error, loadError);
         engine::Entity* instance = engine::Instantiate(*level, {0, 0, 0}, engine::Quat{1, 0, 0, 0});
         if (!instance) return Fail(error, path + ": the level could not be created");
-        engine::Json record = LevelRecord(n + 1, instance->GetComponent<LevelController>());
-        record["palette"] = palette ? engine::Json(PalitraManager::SelectIndexPalitra) : engine::Json(nullptr);
-        report.push_back(std::move(record));
+        visit(n + 1, instance->GetComponent<LevelController>());
         world->DestroyImmediate(instance);
     }
+    return true;
+}
+
+}  // namespace
+
+bool PrintTracks(int levels, std::ostream& out, std::string* error) {
+    if (levels < 1) return Fail(error, "the track preview needs at least one level");
+    ScratchPreferences scratch;
+    engine::Json report = engine::Json::array();
+    const bool built = BuildTracks(
+        levels,
+        [&](int level, const LevelController* track) {
+            engine::Json record = LevelRecord(level, track);
+            record["palette"] = PalitraManager::Instance() ? engine::Json(PalitraManager::SelectIndexPalitra)
+                                                           : engine::Json(nullptr);
+            report.push_back(std::move(record));
+        },
+        error);
+    if (!built) return false;
     out << report.dump(1) << '\n';
     return true;
+}
+
+bool LayTracksBefore(int level, std::string* error) {
+    if (level <= 1) return true;
+    engine::World* world = engine::World::Current();
+    if (!world) return Fail(error, "laying the earlier tracks needs a running world");
+    // What the game scene keeps across loads (the level manager, the palettes) must not outlive
+    // these builds: the run that follows starts its own.
+    std::vector<engine::Entity*> kept;
+    world->ForEachRoot([&](engine::Entity& e) { kept.push_back(&e); });
+    ScratchPreferences scratch;
+    const bool built = BuildTracks(level - 1, [](int, const LevelController*) {}, error);
+    std::vector<engine::Entity*> added;
+    world->ForEachRoot([&](engine::Entity& e) {
+        if (std::find(kept.begin(), kept.end(), &e) == kept.end() && e.GetScene() == &world->PersistentScene())
+            added.push_back(&e);
+    });
+    for (engine::Entity* e : added) world->DestroyImmediate(e);
+    GameEvents::ForgetRecord();  // the run has not begun yet
+    return built;
 }
 
 }  // namespace game

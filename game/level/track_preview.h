@@ -12,4 +12,8 @@ namespace game {
 // frame and is meant to end the run. False with `error` set when the preview cannot run.
 bool PrintTracks(int levels, std::ostream& out, std::string* error = nullptr);
 
+// Lays (and removes) the tracks of the levels before `level` as consecutive play would, so that the
+// level played next is the one a player meets there. Preferences are left untouched.
+bool LayTracksBefore(int level, std::string* error = nullptr);
+
 }  // namespace game

@@ -49,6 +49,10 @@ PlayerHandler* PlayerHandler::CreatePlayer(const engine::Template& playerTemplat
     return player;
 }
 
+PlayerHandler* PlayerHandler::Of(const engine::Collider& collider) {
+    return collider.GetEntity().GetComponentInParent<PlayerHandler>();
+}
+
 void PlayerHandler::Setup(std::shared_ptr<HealthSystem> healthSystem, PlayerSystem* playerSystem) {
     _playerSystem = playerSystem;
     _collider = GetComponentInChildren<engine::CapsuleCollider>(true);
@@ -176,7 +180,8 @@ void PlayerHandler::DispatchTriggerEnter(engine::Collider& other) {
     if (auto* obstacle = e.GetComponent<IObstacle>()) {
         _lastObstacle = obstacle;
         obstacle->Impact(Weight(), *this);
-        if (obstacle->IsDeath() && !_isFinish) {
+        // Dead already, she has nothing left to lose: a second deadly zone on the way down is silent.
+        if (obstacle->IsDeath() && !_isFinish && !_isDead) {
             EnemyEventArgs punch;
             punch.PunchDirection = engine::Math::Forward;
             punch.IsDead = true;

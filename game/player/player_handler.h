@@ -41,6 +41,9 @@ public:
 
     void Setup(std::shared_ptr<HealthSystem> healthSystem, PlayerSystem* playerSystem);
 
+    // The heroine a collider belongs to (her collider sits below her root), or null.
+    static PlayerHandler* Of(const engine::Collider& collider);
+
     // Health as a float; obstacles get Weight(), its truncation toward zero.
     float GetWeight() const;
     int Weight() const;

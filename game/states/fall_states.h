@@ -50,6 +50,7 @@ private:
     float _durationDeath;
     float _timeDuration = 0;
     bool _isComplete = false;
+    bool _isLost = false;  // the lose event was raised for this heroine
     bool _isFinish = false;
     engine::Ref<CameraController> _cameraController;
 };

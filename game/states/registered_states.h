@@ -45,20 +45,10 @@ public:
     using PassiveState::PassiveState;
     SNACK_STATE_ID(PhysicsJumpCurve)
 };
-class StandUpState : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(StandUpState)
-};
 class FightEnemyState : public PassiveState {
 public:
     using PassiveState::PassiveState;
     SNACK_STATE_ID(FightEnemyState)
-};
-class WallPunchState : public PassiveState {
-public:
-    using PassiveState::PassiveState;
-    SNACK_STATE_ID(WallPunchState)
 };
 class FinishState : public PassiveState {
 public:

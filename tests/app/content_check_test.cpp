@@ -101,6 +101,16 @@ TEST(ContentCheck, ContentTheGameCannotUseFailsWithOneLineSayingWhy) {
              Replace(a + "/scenes/game.json", R"("type": "GameSounds")", R"("type": "GameSounds", "_win": "fanfare")");
          },
          "/_win: no sound \"fanfare\" in the sound bank"},
+        {"an obstacle threshold of the wrong type",
+         [](const std::string& a) {
+             Replace(a + "/segments/glass_a.json", R"("_breakingMin": 4)", R"("_breakingMin": "four")");
+         },
+         "segments/glass_a.json: /root/children/2/components/1/_breakingMin: expected an integer, got a string"},
+        {"an obstacle field no obstacle has",
+         [](const std::string& a) {
+             Replace(a + "/segments/iron_wall.json", R"("_countBreak": 1)", R"("_countBreaks": 1)");
+         },
+         "segments/iron_wall.json: /root/children/2/components/1/_countBreaks: unknown field"},
     };
     const std::string dir = test::MakeTempDir("check");
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include "../player/heroine_test_scene.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/render/camera.h"
 #include "game/core/game_assets.h"
@@ -11,6 +12,7 @@
 #include "game/core/scenery/smooth_fixed_update.h"
 #include "game/player/surface_slider.h"
 #include "game/states/physics_movement.h"
+#include "game/states/hit_states.h"
 #include "game/states/registered_states.h"
 
 namespace {

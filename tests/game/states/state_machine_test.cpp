@@ -9,6 +9,7 @@
 #include "game/states/fall_states.h"
 #include "game/states/idle_state.h"
 #include "game/states/physics_movement.h"
+#include "game/states/hit_states.h"
 #include "game/states/registered_states.h"
 
 namespace {
