@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/audio/mixer.h"
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/log.h"
 #include "engine/core/pause.h"

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "engine/audio/audio.h"
+#include "engine/content/json.h"
+#include "engine/content/state_dump.h"
 #include "engine/core/pause.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
