@@ -11,6 +11,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "game/core/enums.h"
 
 namespace engine {
 class Button;
@@ -18,7 +19,9 @@ class Button;
 
 namespace game {
 
+class BaseState;
 class PlayerHandler;
+class PlayerSystem;
 struct EnemyEventArgs;
 struct JumpEventArgs;
 struct ObstaclePosition;
@@ -26,12 +29,15 @@ struct WallEventArgs;
 
 class GameSounds : public engine::Component {
 public:
-    // "_eat", "_eatBad", "_coin", "_hit", "_wallBreak", "_jump", "_button", "_start", "_pump",
-    // "_win", "_lose", "_volume"
+    // "_eat", "_eatBad", "_coin", "_hit", "_wallBreak", "_jump", "_land", "_button", "_start",
+    // "_pump", "_win", "_lose", "_volume"
     void Reflect(engine::Fields& f) override;
 
-    // Listens to this heroine's events from now on (the level's heroine is found on OnGameLoad).
+    // Listens to this heroine's events, and her movement states, from now on (the level's heroine
+    // is found on OnGameLoad).
     void Follow(PlayerHandler* player);
+    // She is in the air in these states: leaving one for a state on her feet is a landing.
+    static bool IsAirborne(PlayerStates state);
 
 protected:
     void Awake() override;
@@ -49,12 +55,14 @@ private:
     void OnJump(const JumpEventArgs&) { Play(_jump); }
     void OnJumpPosition(const ObstaclePosition&) { Play(_jump); }
     void OnButton(engine::Button&) { Play(_button); }
+    void OnStateChanged(BaseState& next);
 
     std::string _eat = "eat", _eatBad = "eat_bad", _coin = "coin", _hit = "hit", _wallBreak = "wall_break",
-                _jump = "jump", _button = "button", _start = "whoosh", _pump = "pop", _win = "win", _lose = "lose";
+                _jump = "jump", _land = "land", _button = "button", _start = "whoosh", _pump = "pop", _win = "win", _lose = "lose";
     float _volume = 1;
 
-    engine::Subscriptions _heroine;  // on the followed heroine's events, replaced with her
+    engine::Subscriptions _heroine;     // on the followed heroine's events, replaced with her
+    engine::Ref<PlayerSystem> _states;  // her state machine
     int32_t _coins = 0;              // the balance last seen
     int _coinStreak = 0;             // coins picked up in quick succession sound higher and higher
     float _lastCoinTime = -1;

@@ -11,6 +11,9 @@
 #include "game/core/game_events.h"
 #include "game/player/heroine_test_scene.h"
 #include "game/saves/saves.h"
+#include "game/states/fall_states.h"
+#include "game/states/idle_state.h"
+#include "game/states/physics_movement.h"
 #include "game/ui/game_sounds.h"
 
 namespace game {
@@ -66,6 +69,42 @@ TEST_F(GameSoundsTest, EachMomentIsHeardOnceAsItsOwnSound) {
         SCOPED_TRACE(c.moment);
         EXPECT_EQ(Heard(c.act), c.heard);
     }
+}
+
+// A landing is heard where she comes down from the air onto her feet, from whichever state.
+TEST_F(GameSoundsTest, ALandingIsHeardWhenSheComesDownOnHerFeet) {
+    struct Case {
+        const char* moment;
+        std::function<void()> act;
+        std::map<std::string, int> heard;
+    };
+    const Case cases[] = {
+        {"down from a fall, running on", [&] {
+             scene.system->SwitchState<FallMovementState>();
+             scene.system->SwitchState<PhysicsMovement>();
+         }, {{"land", 1}}},
+        {"down from a fall, standing", [&] {
+             scene.system->SwitchState<FallMovementState>();
+             scene.system->SwitchState<IdleState>();
+         }, {{"land", 1}}},
+        {"a fall that ends the run", [&] {
+             scene.system->SwitchState<FallMovementState>();
+             scene.system->SwitchState<DeadState>();
+         }, {}},
+        {"starting and stopping on the road", [&] {
+             scene.system->SwitchState<PhysicsMovement>();
+             scene.system->SwitchState<IdleState>();
+         }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        EXPECT_EQ(Heard(c.act), c.heard);
+        scene.system->SwitchState<IdleState>();
+    }
+    for (PlayerStates state : {PlayerStates::FallMovementState, PlayerStates::JumpState, PlayerStates::PhysicsJumpCurve})
+        EXPECT_TRUE(GameSounds::IsAirborne(state)) << engine::EnumName(state);
+    for (PlayerStates state : {PlayerStates::PhysicsMovement, PlayerStates::BeamMovement, PlayerStates::SlideMovement})
+        EXPECT_FALSE(GameSounds::IsAirborne(state)) << engine::EnumName(state);
 }
 
 TEST_F(GameSoundsTest, ALaterHeroineIsHeardInsteadOfTheFirst) {
