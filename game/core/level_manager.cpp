@@ -133,8 +133,7 @@ void LevelManager::Place(int index) {
     };
 
     // After the last level a win can count (Add saturates) comes that level again.
-    const int completed = Saves::LevelComplete().Value();
-    const int next = PoolIndex(completed < INT32_MAX ? completed + 1 : completed);
+    const int next = PoolIndex(Saves::PlayingLevel());
     if (next < 0) return;
     _assetReferenceNext = _levelPool[next];
     if (LoadedAsset(_assetReferenceNext)) return;

@@ -135,6 +135,11 @@ bool Saves::IsInterstitialAdsPlacementBossFreeWin() {
     return InterstitialAdsPlacementBossFreeWin().Value() == "boss_win_free";
 }
 
+int Saves::PlayingLevel() {
+    const int completed = LevelComplete().Value();
+    return completed < INT32_MAX ? completed + 1 : completed;
+}
+
 int Saves::GetNumberInterstitialLevel() {
     const auto& v = InterstitialAdsPlacementLevel().Value();
     if (v == "int_after_lvl_1") return 1;

@@ -345,7 +345,9 @@ TEST_F(OfflineTest, BlockingSwitchWarnsWhenTheProbeFails) {
     EXPECT_EQ(Current(), int(PanelId::StartPanel)) << "the warning lies over the start panel";
     std::vector<std::string> pressable;
     const engine::Json state = engine::StateDump::Build();
-    for (auto& button : state["buttons"]) pressable.push_back(button["path"]);
+    // The banner strip lies over every screen, as the network's banner does.
+    for (auto& button : state["buttons"])
+        if (button["path"].get<std::string>().rfind("BannerArea/", 0) != 0) pressable.push_back(button["path"]);
     EXPECT_EQ(pressable, (std::vector<std::string>{"Canvas/WarningInternet/RetryButton"})) << "the start panel is covered";
 }
 
