@@ -4,14 +4,49 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <thread>
+
 #include "engine/platform/web_url.h"
 #include "platform_test_support.h"
 
 namespace {
+using namespace std::chrono_literals;
 using platform_test::ErrorLog;
-using platform_test::RecordingOpener;
-using platform_test::ScopedPath;
 using platform_test::TempDir;
+
+class ScopedPath {
+public:
+    explicit ScopedPath(const std::string& value) : old_(getenv("PATH") ? getenv("PATH") : "") {
+        setenv("PATH", value.c_str(), 1);
+    }
+    ~ScopedPath() { setenv("PATH", old_.c_str(), 1); }
+
+private:
+    std::string old_;
+};
+
+// A stand-in xdg-open that records its arguments, first on the PATH for the object's lifetime.
+class RecordingOpener {
+public:
+    RecordingOpener() : record_(bin_.File("opened")), path_(bin_.Path() + ":/usr/bin:/bin") {
+        platform_test::WriteBytes(bin_.File("xdg-open"),
+                                  "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + record_ + ".part\"\n"
+                                  "mv \"" + record_ + ".part\" \"" + record_ + "\"\n");
+        std::filesystem::permissions(bin_.File("xdg-open"), std::filesystem::perms::owner_all);
+    }
+    // "<argument count>|<first argument>" once the opener has run.
+    std::string Opened() const {
+        auto end = std::chrono::steady_clock::now() + 10s;
+        while (!std::filesystem::exists(record_) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        return platform_test::ReadBytes(record_);
+    }
+
+private:
+    TempDir bin_;
+    std::string record_;
+    ScopedPath path_;
+};
 
 TEST(BrowserTest, RefusesAddressesThatAreNotPlainWebUrls) {
     TempDir empty;

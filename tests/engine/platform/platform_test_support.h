@@ -1,16 +1,13 @@
 #pragma once
-// Small fixtures shared by the platform tests (and the game's, for the browser): a throw-away
-// folder, a log recorder, and a stand-in browser opener.
+// Small fixtures shared by the platform tests: a throw-away folder and a log recorder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -77,41 +74,6 @@ public:
 
 private:
     int token_ = 0;
-};
-
-// Sets PATH for the object's lifetime.
-class ScopedPath {
-public:
-    explicit ScopedPath(const std::string& value) : old_(getenv("PATH") ? getenv("PATH") : "") {
-        setenv("PATH", value.c_str(), 1);
-    }
-    ~ScopedPath() { setenv("PATH", old_.c_str(), 1); }
-
-private:
-    std::string old_;
-};
-
-// A stand-in xdg-open that records its arguments, first on the PATH for the object's lifetime.
-class RecordingOpener {
-public:
-    RecordingOpener() : record_(bin_.File("opened")), path_(bin_.Path() + ":/usr/bin:/bin") {
-        WriteBytes(bin_.File("xdg-open"), "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + record_ + ".part\"\n"
-                                          "mv \"" + record_ + ".part\" \"" + record_ + "\"\n");
-        std::filesystem::permissions(bin_.File("xdg-open"), std::filesystem::perms::owner_all);
-    }
-    // "<argument count>|<first argument>" once the opener has run ("" if it never did within 10 s).
-    std::string Opened() const {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!std::filesystem::exists(record_) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return ReadBytes(record_);
-    }
-    bool Ran() const { return std::filesystem::exists(record_); }
-
-private:
-    TempDir bin_;
-    std::string record_;
-    ScopedPath path_;
 };
 
 }  // namespace platform_test

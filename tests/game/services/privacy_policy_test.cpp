@@ -1,42 +1,35 @@
-// The policy page of the consent screen: shipped with the game and opened by its file address in a
-// stand-in browser; an address that is neither a web page nor a shipped page opens nothing.
+// The policy page of the consent screen: a real page shipped with the game (the consent test opens
+// it); an address that is neither a web page nor a shipped page opens nothing.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "engine/content/fields.h"
+#include "engine/content/json.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/platform/web_url.h"
-#include "engine/platform/platform_test_support.h"
-#include "engine/ui/button.h"
-#include "game/saves/saves.h"
 #include "game/services/privacy_policy.h"
 #include "support/game_test_world.h"
+#include "tests/game/services/fake_browser.h"
 
 namespace game {
 namespace {
 
-TEST(PrivacyPolicyTest, TheConsentScreenOpensTheShippedPageByItsFileAddress) {
-    test::GameTestWorld world;
-    ASSERT_TRUE(world->LoadScene(0));
-    world.Frames(5);
-    engine::Entity* button = world->Find("Canvas/Privacy/Window/PolicyButton");
-    ASSERT_NE(button, nullptr);
-    platform_test::RecordingOpener browser;
-    button->GetComponent<engine::Button>()->Press();
-    const std::string page = std::filesystem::canonical(std::string(SNACK_ASSETS_DIR) + "/legal/privacy_policy.html");
-    EXPECT_EQ(browser.Opened(), "1|" + engine::FileUrl(page));
-    EXPECT_EQ(Saves::PrivacyPolicy().Value(), 0) << "reading the policy is not accepting it";
-    const std::string html = platform_test::ReadBytes(page);
-    for (const char* part : {"<html", "privacy policy", "~/.local/share/snack-sprint", "prefs.json", "analytics/"})
-        EXPECT_NE(html.find(part), std::string::npos) << part;
+TEST(PrivacyPolicyTest, TheShippedPageSaysWhatTheGameKeepsAndWhere) {
+    std::ifstream in(std::string(SNACK_ASSETS_DIR) + "/legal/privacy_policy.html");
+    std::stringstream html;
+    html << in.rdbuf();
+    for (const char* part : {"<html", "privacy policy", "~/.local/share/snack-sprint", "prefs.json", "analytics/",
+                             "delete its data folder"})
+        EXPECT_NE(html.str().find(part), std::string::npos) << part;
 }
 
 TEST(PrivacyPolicyTest, AnAddressThatIsNeitherAWebPageNorAShippedPageOpensNothing) {
     test::GameTestWorld world;
-    platform_test::RecordingOpener browser;
+    services_test::FakeBrowser browser;
     for (const char* address : {"legal/missing.html", "../assets/legal/privacy_policy.html", "scenes/startup.json",
                                 "file:///etc/passwd", "/etc/passwd", "--help", ""}) {
         SCOPED_TRACE(address);
@@ -45,12 +38,16 @@ TEST(PrivacyPolicyTest, AnAddressThatIsNeitherAWebPageNorAShippedPageOpensNothin
         engine::Json fields = {{"_urlAndroid", address}};
         engine::Fields f(ctx, fields);
         policy->Reflect(f);
-        platform_test::ErrorLog log;
+        int said = 0;
+        int token = engine::Log::AddListener([&](engine::LogLevel level, std::string_view text) {
+            said += level == engine::LogLevel::Error && text.find("privacy policy") != std::string_view::npos;
+        });
         policy->OnClick();
-        EXPECT_TRUE(log.Mentions("privacy policy")) << "said why";
+        engine::Log::RemoveListener(token);
+        EXPECT_EQ(said, 1) << "one line says why";
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time enough for a wrongly started opener
-    EXPECT_FALSE(browser.Ran());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time enough for a wrongly started browser
+    EXPECT_TRUE(browser.Opened().empty());
 }
 
 }  // namespace
