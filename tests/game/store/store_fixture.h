@@ -26,25 +26,25 @@
 
 namespace game::store_test {
 
-struct ItemSpec {
+struct ItemDef {
     int id;
     int price = 0;
     bool locked = true;
     int videos = 0;
     bool canBeSell = true;
 };
-struct PageSpec {
+struct PageDef {
     std::string type;
-    std::vector<ItemSpec> items;
+    std::vector<ItemDef> items;
 };
 
-inline std::shared_ptr<StorePageSettings> Catalogue(const std::vector<PageSpec>& pages) {
+inline std::shared_ptr<StorePageSettings> Catalogue(const std::vector<PageDef>& pages) {
     auto catalogue = std::make_shared<StorePageSettings>();
-    for (const PageSpec& spec : pages) {
+    for (const PageDef& def : pages) {
         StorePage page;
-        page._pageType = spec.type;
+        page._pageType = def.type;
         page._storePage = engine::Assets::LoadTemplate("store/page.json");
-        for (const ItemSpec& i : spec.items) {
+        for (const ItemDef& i : def.items) {
             auto item = std::make_shared<StoreItemSettingsExtended>();
             item->SetId(std::to_string(i.id));
             item->SetIdInt(i.id);
