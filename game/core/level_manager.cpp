@@ -143,8 +143,7 @@ void LevelManager::Place(int index) {
 
     // After the last level a win can count (Add saturates) comes that level again. The old levels
     // went before this placement; the one just placed stays.
-    const int completed = Saves::LevelComplete().Value();
-    const int next = PoolSlot(completed < INT32_MAX ? completed + 1 : completed, int(_levelPool.size()), _numberlevelLoop);
+    const int next = PoolSlot(Saves::PlayingLevel(), int(_levelPool.size()), _numberlevelLoop);
     if (next < 0) return;
     _assetReferenceNext = _levelPool[next];
     if (LoadedAsset(_assetReferenceNext)) return;

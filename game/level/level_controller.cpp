@@ -468,8 +468,7 @@ void LevelController::BuildChosen(const SegmentList& segments) {
 
 void LevelController::PlaceFinish(const engine::Vec3& worldPosition) {
     GameAssets* assets = GameAssets::Instance();
-    const int completed = Saves::LevelComplete().Value();
-    const int level = completed < INT32_MAX ? completed + 1 : completed;  // the last countable level replays
+    const int level = Saves::PlayingLevel();
     _isFightFinish = IsFightLevel(level, Saves::GetPeriodShowBoss());
     int index = _isFightFinish ? engine::Random::Range(0, 2) : 2;
     if (!assets || static_cast<int>(assets->Finish.size()) <= index || !assets->Finish[index]) {

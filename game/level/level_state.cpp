@@ -50,7 +50,7 @@ engine::Json LevelSection() {
             {"asset", m->AssetReferenceLast()},
             {"next", m->AssetReferenceNext()},
             {"nextPreloaded", m->HasPreloadedNext()},
-            {"number", Saves::LevelComplete().Value() + 1},
+            {"number", Saves::PlayingLevel()},
             {"palette", PaletteSection()},
             {"finish", track ? engine::Json(track->IsFightFinish() ? "fight" : "regular") : engine::Json(nullptr)},
             {"bossPeriod", {period.x, period.y}},

@@ -21,7 +21,7 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(BuildingComponent);
 
 namespace {
-int LevelCompleteNext() { return Saves::LevelComplete().Value() + 1; }
+int LevelCompleteNext() { return Saves::PlayingLevel(); }
 }  // namespace
 
 void BuildingComponent::Reflect(engine::Fields& f) {

@@ -27,7 +27,7 @@ bool LocationNotification::ToChekedNewBuilding() const {
     // Without a record nothing counts as built.
     const std::optional<LocationSaveData> record = location_rules::Load(*location);
     const int balance = Saves::SoftCurrency().Value();
-    const int nextGameLevel = Saves::LevelComplete().Value() + 1;
+    const int nextGameLevel = Saves::PlayingLevel();
     for (const LocationLevel& level : location->Levels())
         for (const EntityData& data : level._entityData) {
             if (record && location_rules::HasEntry(*record, level._level, data._id)) continue;

@@ -54,6 +54,10 @@ public:
     static PrefsString& PeriodShowBoss();
     static PrefsString& PeriodGift();
     static PrefsString& InterstitialAdsPlacementLevel();
+    // The game's own, after the table: the sound switch of the settings, and whether a first run
+    // was played to its end (the start panel shows how to play until then).
+    static PrefsInt& SoundSetting();
+    static PrefsInt& FirstRunPlayed();
 
     // First call ever: marks the key and answers true (the mark reaches disk with the next save).
     static bool IsFirstApplicationStart();
@@ -65,6 +69,8 @@ public:
     static bool IsInterstitialAdsPlacementBeforeWin();   // "int_before_win" or "before_win"
     static bool IsInterstitialAdsPlacementBossFreeWin(); // "boss_win_free"
     static int GetNumberInterstitialLevel();             // 1..4, else 3
+    // The level being played: LevelComplete + 1, except that the last countable level replays.
+    static int PlayingLevel();
     // (first fight level, distance between fight levels)
     static engine::Vec2 GetPeriodShowBoss();
     // (levels of the first gift period, levels of later periods, percent per level first, later)

@@ -5,6 +5,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/services/process_service.h"
 #include "engine/services/ad_network.h"
 #include "engine/services/services_system.h"
 #include "game/saves/saves.h"
@@ -33,19 +34,11 @@ constexpr const char* kBuildingComplete = "building_\xD1\x81omplete";
 constexpr const char* kUpgrade = "\xE5\x8D\x87\xE7\xBA\xA7";
 }  // namespace
 
-int EventsAnalytics::LevelNumber() {
-    const int completed = Saves::LevelComplete().Value();
-    return completed < INT32_MAX ? completed + 1 : completed;
-}
+int EventsAnalytics::LevelNumber() { return Saves::PlayingLevel(); }
 int EventsAnalytics::LevelCount() { return Saves::LevelCountTapToPlay().Value(); }
 
 void EventsAnalytics::Awake() {
-    if (!ClaimInstance(this)) {
-        GetEntity().SetActive(false);
-        engine::World::Get().Destroy(&GetEntity());
-        return;
-    }
-    engine::World::Get().DontDestroyOnLoad(&GetEntity());
+    if (!KeepForProcess(*this, ClaimInstance(this))) return;
     // Kept here: the ad failures are sent from the ad network's thread, which must not look the
     // SDKs up in the world.
     _eventAnalytics = engine::Services::EventAnalytics();

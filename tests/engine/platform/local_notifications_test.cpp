@@ -82,12 +82,13 @@ public:
                             }
                             dbus_message_iter_next(&it);
                         }
+                        // Counted before the reply goes out: the caller returns as soon as it has it.
+                        ++calls;
                         DBusMessage* reply = dbus_message_new_method_return(m);
                         dbus_uint32_t id = 7;
                         dbus_message_append_args(reply, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID);
                         dbus_connection_send(bus_, reply, nullptr);
                         dbus_message_unref(reply);
-                        ++calls;
                     }
                     dbus_message_unref(m);
                 }

@@ -59,19 +59,7 @@ protected:
     static std::string PoolName(int n) { return engine::Assets::LoadTemplate(PoolAsset(n))->RootName(); }
 
     // Clicks the centre of a listed button, as a script driving the game would.
-    void Click(const std::string& path) {
-        engine::Json buttons = engine::StateDump::Build()["buttons"];
-        for (auto& b : buttons)
-            if (b["path"] == path) {
-                engine::Vec2 at{b["rect"][0].get<float>() + b["rect"][2].get<float>() / 2,
-                                b["rect"][1].get<float>() + b["rect"][3].get<float>() / 2};
-                engine::Input::QueuePointer({0, engine::PointerEventType::Down, at});
-                engine::Input::QueuePointer({0, engine::PointerEventType::Up, at});
-                world.Frames(2);
-                return;
-            }
-        ADD_FAILURE() << "no visible button " << path << " in " << buttons.dump();
-    }
+    void Click(const std::string& path) { world.Click(path); }
     bool WaitForStart() {
         return world->StepUntil([&] { return Current() == int(PanelId::StartPanel) && Logged("Start"); }, 600);
     }
@@ -359,7 +347,9 @@ TEST_F(OfflineTest, BlockingSwitchWarnsWhenTheProbeFails) {
     EXPECT_EQ(Current(), int(PanelId::StartPanel)) << "the warning lies over the start panel";
     std::vector<std::string> pressable;
     const engine::Json state = engine::StateDump::Build();
-    for (auto& button : state["buttons"]) pressable.push_back(button["path"]);
+    // The banner strip lies over every screen, as the network's banner does.
+    for (auto& button : state["buttons"])
+        if (button["path"].get<std::string>().rfind("BannerArea/", 0) != 0) pressable.push_back(button["path"]);
     EXPECT_EQ(pressable, (std::vector<std::string>{"Canvas/WarningInternet/RetryButton"})) << "the start panel is covered";
 }
 
