@@ -1,9 +1,11 @@
 // Levels of chosen segments played by the real program, headless: jumps off a kicker and a
 // trampoline, a fan's stream, a pit cleared light and fatal heavy, a beam tipped off, a slide's
-// cost, a spinner that knocks a light heroine back and is smashed by a heavy one, and the camera
-// record of every state on the way.
+// cost, a spinner that knocks a light heroine back and is smashed by a heavy one, belts that carry
+// her back while she lets go, a platform that carries her across, and the camera record of every
+// state on the way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -106,6 +108,45 @@ TEST(CourseRuns, ASpinnerKnocksALightHeroineBackAndIsSmashedByAHeavyOne) {
     EXPECT_EQ(heavy.states, (Path{"IdleState", "PhysicsMovement"}));
     EXPECT_FLOAT_EQ(heavy.Health(), 8) << "the smash costs her nothing";
     EXPECT_GT(heavy.Z(), heavy.EndOf("spinner"));
+}
+
+// The finger held from the start and lifted at `at` seconds.
+std::string HoldThenLetGo(double at) {
+    return Json::array({{{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 300}},
+                        {{"t", at}, {"type", "up"}, {"x", 270}, {"y", 300}}})
+        .dump();
+}
+
+TEST(CourseRuns, ABeltSlowsAndTiresHerAndCarriesHerBackWhileSheLetsGo) {
+    for (const char* belt : {"treadmill", "conveyor"}) {
+        SCOPED_TRACE(belt);
+        const SegmentRun held(belt, 10);
+        EXPECT_EQ(held.states, (Path{"IdleState", "PhysicsMovement"}));
+        EXPECT_TRUE(held.Framed("SneakMovement"));
+        EXPECT_GT(held.Z(), held.EndOf(belt));
+        EXPECT_LT(held.Health(), 0) << "the belt costs more than the food in the middle lane gives";
+
+        // On the belt at 5.5 s she lets go: a second later she is still running, 1.3 x the belt's
+        // forward speed of 3 further back; carried off its near end she stands.
+        const SegmentRun onBelt(belt, 5.5), carried(belt, 6.5, HoldThenLetGo(5.5)), off(belt, 9, HoldThenLetGo(5.5));
+        ASSERT_GT(onBelt.Z(), onBelt.StartOf(belt) + 3);
+        EXPECT_EQ(carried.State(), "PhysicsMovement");
+        EXPECT_EQ(carried.states, (Path{"IdleState", "PhysicsMovement"}));
+        EXPECT_NEAR(onBelt.Z() - carried.Z(), 1.3 * 3, 0.2);
+        EXPECT_EQ(off.states, (Path{"IdleState", "PhysicsMovement", "IdleState"}));
+        EXPECT_LT(off.Z(), off.StartOf(belt) + 1) << "the belt begins a metre into its segment";
+    }
+}
+
+TEST(CourseRuns, TheMovingPlatformCarriesHerSidewaysAndSheRunsOnStraight) {
+    const SegmentRun before("moving_platform", 5), aboard("moving_platform", 6.6), after("moving_platform", 9),
+        beyond("moving_platform,eats_c", 12);
+    EXPECT_NEAR(before.X(), 0, 1e-3) << "held straight, she steers nowhere";
+    EXPECT_GT(std::abs(aboard.X() - before.X()), 0.5) << "the platform took her along";
+    EXPECT_GT(std::abs(after.X()), 0.5);
+    EXPECT_NEAR(beyond.X(), after.X(), 1e-3) << "off it she runs straight where it left her";
+    EXPECT_GT(beyond.Z(), beyond.EndOf("moving_platform"));
+    EXPECT_EQ(beyond.states, (Path{"IdleState", "PhysicsMovement"}));
 }
 
 TEST(CourseRuns, RollingBeamsAndAFanOverTheRoadTakeTheirOwnCameraAndLetHerOn) {
