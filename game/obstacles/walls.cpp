@@ -68,7 +68,8 @@ void WallGlassObstacle::Impact(int weight, PlayerHandler& player) {
 
 void WallIronObstacle::Reflect(engine::Fields& f) {
     f("_offsetFx", _offsetFx)("_breakingMin", _breakingMin)("_punchDuration", _punchDuration)("_isDeactive", _isDeactive)(
-        "_countBreak", _countBreak)("_vibrationConfigPunch", _vibrationConfigPunch)("IsDeath", _isDeath);
+        "_countBreak", _countBreak)("_vibrationConfigPunch", _vibrationConfigPunch)("IsDeath", _isDeath)(
+        "_openOffset", _openOffset)("_speedOpen", _speedOpen);
 }
 
 void WallIronObstacle::Impact(int weight, PlayerHandler& player) {
@@ -86,6 +87,10 @@ void WallIronObstacle::Impact(int weight, PlayerHandler& player) {
     const engine::Vec3 d = engine::Math::Normalized(player.GetTransform().Position() - GetTransform().Position());
     player.PunchPlayer(d.z >= 0 ? -engine::Math::Forward : engine::Math::Forward);
     --_countBreak;
+    if (_isDeactive && _countBreak <= 0) {
+        _isOpening = true;
+        _closedPosition = GetTransform().Position();
+    }
 }
 
 void WallIronObstacle::PlayHitEffect(const PlayerHandler& player) const {
@@ -106,6 +111,10 @@ void WallIronObstacle::PlayHitEffect(const PlayerHandler& player) const {
 
 void WallIronObstacle::Update() {
     if (_isPunch && engine::Time::TimeSinceStart() - _timdePunch > _punchDuration) _isPunch = false;
+    if (!_isOpening) return;
+    engine::Transform& t = GetTransform();
+    const float share = engine::Time::DeltaTime() * _speedOpen;
+    t.SetPosition(engine::Math::Lerp(t.Position(), _closedPosition + _openOffset, share));
 }
 
 // ---- Brick wall ------------------------------------------------------------------------------

@@ -121,6 +121,48 @@ TEST(WallsAndGlass, AnIronWallKnocksHerDownOncePerPunchDurationAndTowardWhereShe
     }
 }
 
+// The authored grille knocks her back once; by the time she has stood up (a second at least) and
+// come back, its bars are above her head, so she runs under it rather than through them.
+TEST(WallsAndGlass, AnIronGrilleWhoseKnockBacksAreUsedUpLiftsOutOfHerWay) {
+    constexpr float kHerHeight = 1.6f;  // the top of her capsule
+    auto lowestBar = [](engine::Entity* grille) {
+        float lowest = 1e9f;
+        for (auto* bar : grille->GetComponentsInChildren<engine::Renderer>())
+            lowest = std::min(lowest, bar->WorldBounds().Min().y);
+        return lowest;
+    };
+    ObstacleFixture f;
+    engine::Entity* grille = ObstacleFixture::Child(f.Segment("segments/iron_wall.json"), "IronWall");
+    ASSERT_TRUE(grille);
+    auto* iron = grille->GetComponent<game::WallIronObstacle>();
+    EXPECT_LE(lowestBar(grille), 0) << "closed, its bars reach down into the road";
+    f.At(grille->GetTransform().Position() - engine::Vec3{0, grille->GetTransform().Position().y, 1});
+    f.SetHealth(3);
+    f.Enter(grille);
+    ASSERT_EQ(f.punches.size(), 1u);
+    EXPECT_TRUE(iron->IsOpening());
+    f.world.Seconds(1);
+    EXPECT_GT(lowestBar(grille), kHerHeight + 0.3f);
+    const engine::Vec3 open = grille->GetTransform().Position();
+    f.world.Seconds(2);
+    EXPECT_NEAR(grille->GetTransform().Position().y, open.y, 0.2f) << "it stays open";
+    EXPECT_TRUE(grille->ActiveSelf());
+    f.Enter(grille);
+    EXPECT_EQ(f.punches.size(), 1u) << "and lets her pass";
+
+    // One that knocks her back every time stays shut.
+    ObstacleFixture again;
+    engine::Entity* shut = again.Build(R"({"name": "Iron", "components": [
+        {"type": "BoxCollider", "size": [6, 3, 0.6], "isTrigger": true}, {"type": "WallIronObstacle"}]})");
+    again.At({0, 0, -1});
+    again.SetHealth(3);
+    again.Enter(shut);
+    ASSERT_EQ(again.punches.size(), 1u);
+    again.world.Seconds(1);
+    EXPECT_FALSE(shut->GetComponent<game::WallIronObstacle>()->IsOpening());
+    EXPECT_EQ(shut->GetTransform().Position(), engine::Vec3(0, 0, 0));
+}
+
 TEST(FloorGlass, CrackLevelIsTheThresholdsReachedMinusOne) {
     const std::vector<int> range{5, 10, 15};
     struct Case {
