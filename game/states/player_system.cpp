@@ -48,7 +48,8 @@ engine::Json PlayerSection(const PlayerSystem& system) {
     j["blendShapes"] = {body ? body->GetBlendShapeWeight(0) : 0.0f, body ? body->GetBlendShapeWeight(1) : 0.0f};
     j["skin"] = Saves::SelectedStoreItem().Value();
     InventoryEat* inventory = player->GetInventoryEat();
-    j["inventory"] = inventory ? inventory->ToJson() : engine::Json{{"burgers", 0}, {"broccoli", 0}};
+    j["inventory"] = inventory ? inventory->ToJson()
+                               : engine::Json{{"burgers", 0}, {"broccoli", 0}, {"eaten", engine::Json::object()}};
     engine::Json history = engine::Json::array();
     for (const PlayerSystem::Switch& s : system.History())
         history.push_back({{"state", engine::EnumName(s.state)}, {"frame", s.frame}, {"time", s.time}});

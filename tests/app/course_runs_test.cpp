@@ -70,10 +70,15 @@ TEST(CourseRuns, LightSheClearsAPitHeavySheIsStuckInItAndTheLevelIsLost) {
     EXPECT_NEAR(heavy.RaisedAt("OnGameLose") - heavy.EnteredAt("DeadState"), 3, 0.05);
     EXPECT_LT(heavy.Z(), heavy.EndOf("pit"));
 
-    // Straight ahead the broccoli takes her down to a weight that clears it.
+    // Straight ahead the big broccoli takes her down to a weight that clears it. Analytics counts
+    // plain broccoli only; the snapshot names the big one.
     const SegmentRun slimmed("eats_a,eats_a,eats_a,pit", 14);
     EXPECT_TRUE(slimmed.Entered("HoleJumpState"));
     EXPECT_FALSE(slimmed.Entered("DeadState"));
+    const Json& inventory = slimmed.out["player"]["inventory"];
+    EXPECT_EQ(inventory["broccoli"], 0);
+    EXPECT_EQ(inventory["eaten"]["BroccoleBig"], 1);
+    EXPECT_EQ(inventory["eaten"]["Burger"], inventory["burgers"]);
 }
 
 TEST(CourseRuns, WithoutCounterSteeringSheFallsOffABeamAndIsLost) {
