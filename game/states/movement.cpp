@@ -155,4 +155,23 @@ void MoveBeam::Movement(engine::Vec3 direction, float speedForward, float speedS
     body->SetVelocity({lateral / step, std::min(body->Velocity().y, 0.0f), forward / step});
 }
 
+MoveFinish::MoveFinish(SurfaceSlider* surfaceSlider, engine::Rigidbody* rigidbody, const PlayerSettings& playerSettings)
+    : _surfaceSlider(surfaceSlider), _rigidbody(rigidbody), _playerSettings(playerSettings) {}
+
+void MoveFinish::Movement(engine::Vec3 direction, float speedForward, float) {
+    SurfaceSlider* slider = _surfaceSlider.Get();
+    const engine::Vec3 s = Projected(slider, direction);
+    const float step = engine::Time::DeltaTime();
+    float side = 0;
+    if (engine::Rigidbody* body = _rigidbody.Get()) {
+        const engine::Vec3 at = body->Position();
+        if (std::fabs(at.x) > CENTRE_DEAD_ZONE) side = Projected(slider, {-at.x, 0, 0}).x;
+    }
+    const float up = s.y < 0 ? std::min(_playerSettings.SpeedForwardDown(), 0.0f) : std::min(s.y, 0.0f);
+    const float climb = s.y > 0 ? _playerSettings.MultiplayForward() : 1.0f;
+    _currentOffset = {side * _playerSettings.SpeedSide() * step, up,
+                      s.z * climb * speedForward * _multiplayForward * step};
+    MoveBodyBy(_rigidbody.Get(), slider, _currentOffset);
+}
+
 }  // namespace game

@@ -103,4 +103,24 @@ private:
     ObstaclePosition _obstaclePosition;
 };
 
+// The finish run: straight ahead along the surface, drifting back to the centre line; the finger
+// does not steer.
+class MoveFinish : public IMovement {
+public:
+    MoveFinish(SurfaceSlider* surfaceSlider, engine::Rigidbody* rigidbody, const PlayerSettings& playerSettings);
+    engine::Vec3 CurrentOffset() const override { return _currentOffset; }
+    // The side speed is the settings' SpeedSide whatever `speedSide` says.
+    void Movement(engine::Vec3 direction, float speedForward, float speedSide) override;
+
+    // Within this of the centre line she no longer drifts toward it.
+    static constexpr float CENTRE_DEAD_ZONE = 0.05f;
+
+private:
+    engine::Ref<SurfaceSlider> _surfaceSlider;
+    engine::Ref<engine::Rigidbody> _rigidbody;
+    const PlayerSettings& _playerSettings;
+    float _multiplayForward = 1;
+    engine::Vec3 _currentOffset{0, 0, 0};
+};
+
 }  // namespace game

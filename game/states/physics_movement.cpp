@@ -15,9 +15,9 @@
 #include "game/saves/saves.h"
 #include "game/states/beam_rig.h"
 #include "game/states/fall_states.h"
+#include "game/states/finish_states.h"
 #include "game/states/idle_state.h"
 #include "game/states/jump_states.h"
-#include "game/states/registered_states.h"
 
 namespace game {
 
