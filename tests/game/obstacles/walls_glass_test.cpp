@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
@@ -23,11 +25,16 @@ TEST(WallsAndGlass, EachLetsHerThroughFromItsThresholdOn) {
         float health;
         // What must hold after she runs into it.
         std::function<void(ObstacleFixture&, engine::Entity& obstacle)> check;
+        // What the hub hears break (the obstacle, once, however often she runs into it).
+        enum class Heard { Nothing, Glass, Wall } heard;
     };
+    using enum Case::Heard;
     auto glass = [](bool breaks) {
         return [breaks](ObstacleFixture& f, engine::Entity& pane) {
             ASSERT_EQ(f.punches.size(), breaks ? 0u : 1u);
-            if (!breaks) EXPECT_TRUE(f.punches[0].IsDead) << "glass kills a light heroine";
+            if (!breaks) {
+                EXPECT_TRUE(f.punches[0].IsDead) << "glass kills a light heroine";
+            }
             EXPECT_EQ(pane.GetComponent<game::Glass_Vertical>()->IsBroken(), breaks);
         };
     };
@@ -60,17 +67,19 @@ TEST(WallsAndGlass, EachLetsHerThroughFromItsThresholdOn) {
         };
     };
     const Case cases[] = {
-        {"glass one below (3.9 weighs 3)", "segments/glass_a.json", "Pane", 3.9f, glass(false)},
-        {"glass at its threshold", "segments/glass_a.json", "Pane", 4, glass(true)},
-        {"glass b, second pane one below", "segments/glass_b.json", "Pane_2", 4.5f, glass(false)},
-        {"glass b, second pane at its threshold", "segments/glass_b.json", "Pane_2", 5, glass(true)},
-        {"iron one below", "segments/iron_wall.json", "IronWall", 5.99f, iron(false)},
-        {"iron at its threshold", "segments/iron_wall.json", "IronWall", 6, iron(true)},
-        {"brick just below (health, not weight)", "segments/brick_wall.json", "Wall", 6.9f, brick(false)},
-        {"brick at its threshold", "segments/brick_wall.json", "Wall", 7, brick(true)},
-        {"floor glass one below", "segments/floor_glass.json", "GlassZone", 9.5f, floor(false)},
-        {"floor glass at its maximum", "segments/floor_glass.json", "GlassZone", 10, floor(true)},
+        {"glass one below (3.9 weighs 3)", "segments/glass_a.json", "Pane", 3.9f, glass(false), Nothing},
+        {"glass at its threshold", "segments/glass_a.json", "Pane", 4, glass(true), Glass},
+        {"glass b, second pane one below", "segments/glass_b.json", "Pane_2", 4.5f, glass(false), Nothing},
+        {"glass b, second pane at its threshold", "segments/glass_b.json", "Pane_2", 5, glass(true), Glass},
+        {"iron one below", "segments/iron_wall.json", "IronWall", 5.99f, iron(false), Nothing},
+        {"iron at its threshold", "segments/iron_wall.json", "IronWall", 6, iron(true), Wall},
+        // Too light to take the middle out, she still knocks out the bricks in her way.
+        {"brick just below (health, not weight)", "segments/brick_wall.json", "Wall", 6.9f, brick(false), Wall},
+        {"brick at its threshold", "segments/brick_wall.json", "Wall", 7, brick(true), Wall},
+        {"floor glass one below", "segments/floor_glass.json", "GlassZone", 9.5f, floor(false), Nothing},
+        {"floor glass at its maximum", "segments/floor_glass.json", "GlassZone", 10, floor(true), Glass},
     };
+    using Names = std::vector<std::string>;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ObstacleFixture f;
@@ -81,6 +90,10 @@ TEST(WallsAndGlass, EachLetsHerThroughFromItsThresholdOn) {
         f.SetHealth(c.health);
         f.Enter(obstacle);
         c.check(f, *obstacle);
+        f.Enter(obstacle);
+        if (c.heard != Nothing) f.player->HealthUpate(1);  // growing inside the broken one
+        EXPECT_EQ(f.glassBreaks, c.heard == Glass ? Names{c.obstacle} : Names{});
+        EXPECT_EQ(f.wallBreaks, c.heard == Wall ? Names{c.obstacle} : Names{});
     }
 }
 

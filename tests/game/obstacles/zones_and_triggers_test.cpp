@@ -143,8 +143,10 @@ TEST(BreakableBlock, SpinningWearsItDownEveryStepAndAtZeroItShattersIntoMovingPi
     f.world->Step(0.02f);
     EXPECT_EQ(manager->Health(), 2);
     EXPECT_FALSE(manager->IsShattered());
+    EXPECT_TRUE(f.wallBreaks.empty());
     f.world->Step(0.02f);  // the step ends its frame, which removes the shattered block
     EXPECT_FALSE(ref) << "exactly 0 shatters";
+    EXPECT_EQ(f.wallBreaks, (std::vector<std::string>{"Crate"})) << "and is heard breaking once";
     std::vector<std::string> pieces;
     for (std::size_t i = 0; i < parent->GetTransform().ChildCount(); ++i) {
         engine::Entity& piece = parent->GetTransform().GetChild(i).GetEntity();
