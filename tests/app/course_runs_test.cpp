@@ -1,8 +1,8 @@
 // Levels of chosen segments played by the real program, headless: jumps off a kicker and a
-// trampoline, a fan's stream, a pit cleared light and fatal heavy, a beam tipped off, a slide's
-// cost, a spinner that knocks a light heroine back and is smashed by a heavy one, belts that carry
-// her back while she lets go, a platform that carries her across, and the camera record of every
-// state on the way.
+// trampoline, a fan's stream, a pit cleared light and fatal heavy, a beam walked and one tipped off,
+// a slide's cost, a spinner that knocks a light heroine back and is smashed by a heavy one, belts
+// that carry her back while she lets go, a platform that carries her across, and the camera record
+// of every state on the way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,6 +91,24 @@ TEST(CourseRuns, WithoutCounterSteeringSheFallsOffABeamAndIsLost) {
     EXPECT_GT(run.RaisedAt("OnBeamStop"), run.RaisedAt("OnBeamStart"));
     EXPECT_NEAR(run.RaisedAt("OnGameLose") - run.EnteredAt("DeadState"), 3, 0.05);
     EXPECT_LT(run.Y(), -5) << "she lies in the depths, not falling on";
+}
+
+// The finger of a player who watched her lean and dragged against it every three frames (0.8 px a
+// degree, at most 8 px a frame), recorded from the snapshot's "lean" on this level; the steering it
+// needs drifts one way, so a fixed zig-zag or a steady drag does not keep her up.
+TEST(CourseRuns, CounterSteeringLightSheWalksABeamToItsEndAndRunsOn) {
+    const std::string steering = app_test::Read(std::string(SNACK_FIXTURES_DIR) + "/beam_walk/input.json");
+    const SegmentRun onBeam("beam", 5.5, steering), run("beam", 12, steering);
+    EXPECT_EQ(onBeam.State(), "BeamMovement");
+    EXPECT_LT(std::abs(onBeam.out["player"]["lean"].get<double>()), 5) << "held upright halfway along";
+    EXPECT_EQ(run.states, (Path{"IdleState", "PhysicsMovement", "BeamMovement", "PhysicsMovement", "MovementFinish"}));
+    EXPECT_EQ(run.cameras, (Path{"PhysicsMovement", "BeamMovement", "PhysicsMovement", "MovementFinish"}));
+    EXPECT_EQ(run.Count("OnBeamStart"), 1);
+    EXPECT_EQ(run.Count("OnBeamStop"), 1);
+    EXPECT_FALSE(run.Raised("OnGameLose"));
+    EXPECT_GT(run.Z(), run.EndOf("beam"));
+    EXPECT_NEAR(run.Y(), 0, 0.05);
+    EXPECT_EQ(run.out["player"]["lean"].get<double>(), 0) << "off the beam she stands straight";
 }
 
 TEST(CourseRuns, ASlideCostsHealthAsSheSlidesAndPutsHerBackOnTheRoad) {
