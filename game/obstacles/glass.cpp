@@ -202,11 +202,11 @@ void FloorGlassObstacle::Impact(int weight, PlayerHandler& player) {
         g->weightPlayer = weight;
         g->player = &player.GetEntity();
     }
-    // Growing on it re-runs this: the floor gives way, and is heard, once.
-    if (weight >= _maxWeight && !_givenWay) {
-        _givenWay = true;
+    if (weight >= _maxWeight) {
         if (auto* floor = _colliderFloor.Get()) floor->SetEnabled(false);
-        GameEvents::OnGlassBreak.Raise(*this);
+        // Growing on it re-runs this: the floor is heard giving way once.
+        if (!_givenWay) GameEvents::OnGlassBreak.Raise(*this);
+        _givenWay = true;
     }
     _isDeath = false;
 }
