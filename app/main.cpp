@@ -14,10 +14,12 @@
 #include <string>
 #include <thread>
 
+#include "app/assets_folder.h"
 #include "app/options.h"
 #include "engine/content/boot.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/log.h"
+#include "engine/core/pause.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -27,6 +29,7 @@
 #include "engine/platform/quoted.h"
 #include "engine/render/render_system.h"
 #include "engine/services/services_system.h"
+#include "engine/render/window.h"
 #include "game/level/track_preview.h"
 
 namespace {
@@ -83,9 +86,13 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
+    if (opt.version) {
+        std::printf("snack-sprint %s\n", SNACK_VERSION);
+        return 0;
+    }
 
     std::error_code ec;
-    const std::string assets = opt.assetsDir.empty() ? std::string(SNACK_ASSETS_DIR) : opt.assetsDir;
+    const std::string assets = opt.assetsDir.empty() ? app::AssetsFolder(argv[0]) : opt.assetsDir;
     if (!std::filesystem::is_directory(assets, ec)) {
         std::fprintf(stderr, "snack-sprint: assets folder not found: %s\n", assets.c_str());
         return opt.assetsDir.empty() ? 1 : 2;
@@ -117,6 +124,22 @@ int main(int argc, char** argv) {
     wo.screenHeight = opt.height;
     wo.assetsDir = assets;
     engine::World world(wo);
+    auto* render = world.GetSystem<engine::RenderSystem>();
+    // A window that could not be opened leaves a headless run (the renderer said why); a player who
+    // asked for neither a headless run nor a length would only get a game running unseen.
+    const bool realTime = render && render->HasWindow();
+    if (!wo.headless && !realTime && !opt.frames && !opt.seconds) {
+        std::fputs("no display; use --headless\n", stderr);
+        return 1;
+    }
+    const std::string placementFile = engine::DataFolder::File("window.json");
+    if (realTime && !opt.windowGiven) {
+        std::string warning;
+        auto placement = engine::WindowMemory::Load(placementFile, &warning);
+        if (!warning.empty()) engine::Log::Warning("window: " + warning);
+        if (placement) render->GetWindow()->Apply(*placement);
+        else render->GetWindow()->FitToDisplay();
+    }
     if (!engine::BootContent(world, &error)) {
         engine::Log::Error(error);
         return 1;
@@ -145,9 +168,6 @@ int main(int argc, char** argv) {
     }
     if (!world.LoadScene(startIndex)) return 1;
 
-    auto* render = world.GetSystem<engine::RenderSystem>();
-    // A window that could not be opened leaves a headless run (the renderer said why).
-    const bool realTime = render && render->HasWindow();
     int exitCode = 0;
     if (!opt.screenshot.empty() && !realTime) {
         engine::Log::Error("--screenshot needs a window; this run is headless, so " + opt.screenshot + " is not made");
@@ -163,8 +183,11 @@ int main(int argc, char** argv) {
     bool shotRequested = false;
     while (!world.QuitRequested() && !g_stop) {
         if (opt.frames && frames >= *opt.frames) break;
-        if (opt.seconds && world.GetClock().time >= *opt.seconds - 1e-9) break;
-        float dt = 1.0f / float(std::max(1, engine::Time::TargetFrameRate()));
+        // Run time, not game time: a paused game (time scale 0) still ends.
+        if (opt.seconds && world.GetClock().unscaledTime >= *opt.seconds - 1e-9) break;
+        // A minimised window shows nothing: a few frames a second keep it answering.
+        int fps = realTime && engine::Pause::Has(engine::PauseReason::Minimized) ? 10 : engine::Time::TargetFrameRate();
+        float dt = 1.0f / float(std::max(1, fps));
         if (realTime) {
             // Real time, paced to the target frame rate.
             auto target = last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
@@ -175,12 +198,14 @@ int main(int argc, char** argv) {
         }
         // The screenshot is of the last frame, drawn in full (particles and interface included).
         bool lastFrame = (opt.frames && frames + 1 >= *opt.frames) ||
-                         (opt.seconds && world.GetClock().time + std::min(dt, world.GetClock().maximumDeltaTime) *
-                                                                     world.GetClock().timeScale >= *opt.seconds - 1e-9);
+                         (opt.seconds && world.GetClock().unscaledTime + std::min(dt, world.GetClock().maximumDeltaTime) >=
+                                             *opt.seconds - 1e-9);
         if (lastFrame && realTime && !opt.screenshot.empty() && !shotRequested)
             shotRequested = render->RequestScreenshot(opt.screenshot);
         world.Step(dt);
         ++frames;
+        if (engine::Input::GetKeyDown("Escape"))
+            engine::Pause::Set(engine::PauseReason::Game, !engine::Pause::Has(engine::PauseReason::Game));
     }
 
     if (realTime && !opt.screenshot.empty() && !shotRequested && render->RequestScreenshot(opt.screenshot)) {
@@ -194,6 +219,11 @@ int main(int argc, char** argv) {
         !WriteText(opt.stateOut, engine::StateDump::Build().dump(2) + "\n", &error)) {
         engine::Log::Error("--state-out: cannot write " + error);
         exitCode = 1;
+    }
+    if (realTime) {
+        std::string saveError;
+        if (!engine::WindowMemory::Save(placementFile, render->GetWindow()->Placement(), &saveError))
+            engine::Log::Warning("window: cannot remember the window: " + saveError);
     }
     prefs.Save();
     return exitCode;

@@ -15,19 +15,31 @@ std::string Usage() {
            "  --assets DIR         the content folder to run on (default: the one the program was built with)\n"
            "  --seed N             seed of the random generator (runs repeat exactly)\n"
            "  --frames N           stop after N frames\n"
-           "  --seconds S          stop when the game clock reaches S seconds\n"
-           "  --input FILE         scripted pointer events: [{\"t\": s, \"type\": \"down\"|\"move\"|\"up\", \"x\": px, \"y\": px}]\n"
+           "  --seconds S          stop after S seconds of the run (the game clock stands still while paused)\n"
+           "  --input FILE         scripted events: [{\"t\": s, \"type\": \"down\"|\"move\"|\"up\", \"x\": px, \"y\": px}],\n"
+           "                       {\"t\": s, \"type\": \"key\"|\"key-down\"|\"key-up\", \"key\": \"Escape\"},\n"
+           "                       {\"t\": s, \"type\": \"focus-lost\"|\"focus-gained\"|\"minimized\"|\"restored\"}\n"
            "  --state-out FILE     write a JSON snapshot of the game when the run ends\n"
            "  --screenshot FILE    write a PNG of the last frame (window runs only)\n"
            "                       (a requested file that could not be made: exit code 1)\n"
            "  --scene FILE         start with this scene file (e.g. scenes/showcase.json) instead of the start-up scene\n"
-           "  --window WxH         logical screen size in pixels (default 540x960)\n"
+           "  --window WxH         window size in points (default: as you left it, else 9:16 fitting the screen;\n"
+           "                       headless: the logical screen, 540x960)\n"
            "  --print-tracks N     print the generated tracks of levels 1..N as JSON (with --seed) and exit;\n"
            "                       writes no preferences\n"
            "  --ads SETTINGS       the ad network's loads for this run: fill=0..1, latency=SECONDS,\n"
            "                       fail=0|1 (1: every load fails), countdown=SECONDS, e.g. fill=0.8,latency=0.3,fail=0\n"
            "  --remote-config SRC  fetch the remote configuration from this JSON file or http(s) address\n"
-           "  --help               this text\n";
+           "  --version            the game's version\n"
+           "  --help               this text\n"
+           "\n"
+           "controls:\n"
+           "  hold the left mouse button (or a finger)   run\n"
+           "  drag left and right while holding           steer\n"
+           "  click                                       buttons, and tap to play\n"
+           "  F11 or Alt+Enter                            full screen on and off\n"
+           "  Esc                                         pause and resume\n"
+           "  leaving the window or minimising it pauses the game\n";
 }
 
 static bool ParseInt(const char* s, long long& out) {
@@ -54,6 +66,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
         long long n = 0;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--data-dir") {
@@ -137,6 +151,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
             }
             o.width = w;
             o.height = h;
+            o.windowGiven = true;
         } else {
             *error = "unknown option \"" + a + "\"";
             return false;

@@ -10,6 +10,7 @@ namespace app {
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::string dataDir;
     std::string assetsDir;  // empty: the folder compiled into the program
@@ -21,6 +22,7 @@ struct Options {
     std::string screenshot;
     std::string scene;  // start this scene file instead of build index 0
     int width = 540, height = 960;
+    bool windowGiven = false;  // --window: this size, not the remembered one
     std::optional<int> printTracks;  // print the tracks of levels 1..N as JSON and exit
     engine::ServiceCommandLine services;  // --ads, --remote-config
 };

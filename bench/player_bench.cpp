@@ -11,6 +11,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_events.h"
 #include "game/player/player_handler.h"
+#include "game/player/player_skin.h"
 #include "game/player/touch_input.h"
 #include "game/saves/saves.h"
 #include "game/states/player_system.h"
@@ -75,6 +76,21 @@ void BM_HeroineRunningStep(benchmark::State& state) {
     if (!scene.Running()) state.SkipWithError("she stopped running");
 }
 BENCHMARK(BM_HeroineRunningStep);
+
+// Dressing her in the next skin: the record's top, bottom, accent, materials, hair and shoes (what
+// the store selection does, without the preferences file it also writes).
+void BM_DressHeroineInSkin(benchmark::State& state) {
+    RunningScene scene(1000);
+    auto* skin = scene.player->GetComponent<game::PlayerSkin>();
+    if (!skin) {
+        state.SkipWithError("no skin component");
+        return;
+    }
+    int k = 0;
+    for (auto _ : state) skin->Apply(++k % 8);
+    if (skin->SelectedIndex() != k % 8) state.SkipWithError("the skin was not applied");
+}
+BENCHMARK(BM_DressHeroineInSkin)->Unit(benchmark::kMicrosecond);
 
 // A whole frame of the small running scene (physics included), for scale.
 void BM_HeroineRunningFrame(benchmark::State& state) {

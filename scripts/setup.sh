@@ -16,7 +16,7 @@ done
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libepoxy-dev libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev libcurl4-openssl-dev libdbus-1-dev dbus-daemon
+  libsdl2-dev libepoxy-dev libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev libcurl4-openssl-dev libdbus-1-dev dbus-daemon libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-droid-fallback fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri

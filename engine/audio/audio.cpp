@@ -4,130 +4,145 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
+#include <memory>
 
+#include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/pause.h"
 #include "engine/core/system.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 
 namespace engine::Audio {
 
 namespace {
-struct Voice {
-    int id;
-    const SoundClip* clip;
-    double position;  // in clip samples
-    double step;      // clip samples per output sample
-    long long delay;  // output samples before it starts
-    float volume;
-    bool loop;
-};
+constexpr int Rate = 44100;
 
 struct Device {
     SDL_AudioDeviceID id = 0;
-    int rate = 44100;
-    bool failed = false;
-    std::vector<Voice> voices;  // guarded by SDL_LockAudioDevice
-    int nextId = 1;
+    std::unique_ptr<Mixer> mixer;  // guarded by SDL_LockAudioDevice while the device is open
+    bool paused = false;
 };
 Device& D() {
     static Device d;
     return d;
 }
 std::atomic<float> master{1.0f};
+double held = 0;  // seconds of the run the sound was paused for
 
-void Mix(void*, Uint8* stream, int bytes) {
-    float* out = reinterpret_cast<float*>(stream);
-    int frames = bytes / int(sizeof(float));
-    std::fill(out, out + frames, 0.0f);
-    float m = master.load();
-    for (Voice& v : D().voices) {
-        for (int i = 0; i < frames; ++i) {
-            if (v.delay > 0) {
-                --v.delay;
-                continue;
-            }
-            std::size_t n = v.clip->samples.size();
-            if (v.position >= double(n)) {
-                if (!v.loop || n == 0) break;
-                v.position -= double(n);
-            }
-            out[i] += v.clip->samples[std::size_t(v.position)] * v.volume * m;
-            v.position += v.step;
-        }
-    }
-    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    std::erase_if(D().voices, [](const Voice& v) { return !v.loop && v.delay <= 0 && v.position >= double(v.clip->samples.size()); });
+void Callback(void*, Uint8* stream, int bytes) {
+    D().mixer->Mix(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)));
 }
 
-bool Open() {
+// Runs `f` on the mixer with the device's thread held off.
+template <class F>
+auto Locked(F f) {
     Device& d = D();
-    if (d.id) return true;
-    if (d.failed) return false;
-    World* w = World::Current();
-    if (!w || w->Headless()) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("no audio: ") + SDL_GetError());
-        d.failed = true;
-        return false;
-    }
-    SDL_AudioSpec want{}, have{};
-    want.freq = 44100;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = Mix;
-    d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!d.id) {
-        Log::Warning(std::string("no audio device: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        d.failed = true;
-        return false;
-    }
-    d.rate = have.freq;
-    SDL_PauseAudioDevice(d.id, 0);
-    return true;
+    SDL_LockAudioDevice(d.id);
+    auto result = f(*d.mixer);
+    SDL_UnlockAudioDevice(d.id);
+    return result;
 }
 
-// Closes the device with the world that opened it.
+// Opens the device with the game's window; closes it with the world.
 class AudioSystem : public System {
 public:
-    explicit AudioSystem(World&) {}
+    explicit AudioSystem(World& world) : withWindow_(!world.Headless()) {}
     ~AudioSystem() override { Shutdown(); }
+    int Order() const override { return -900; }  // after the input phase has seen focus changes
+    void Input() override {
+        if (withWindow_ && !tried_ && SDL_WasInit(SDL_INIT_VIDEO)) {
+            tried_ = true;
+            std::string error;
+            if (!OpenDevice(&error)) Log::Warning("no sound: " + error);
+        }
+        // The frame that just went by was held if the sound was paused during it.
+        if (Paused()) held += Time::UnscaledDeltaTime();
+        SetPaused(Pause::IsPaused());
+    }
+
+private:
+    bool withWindow_;
+    bool tried_ = false;
 };
 ENGINE_REGISTER_SYSTEM(AudioSystem);
 }  // namespace
 
-void SetMasterVolume(float volume) { master = std::clamp(volume, 0.0f, 1.0f); }
+void SetMasterVolume(float volume) {
+    master = std::clamp(volume, 0.0f, 1.0f);
+    if (D().id) Locked([](Mixer& m) {
+        m.SetMasterVolume(master.load());
+        return 0;
+    });
+}
 float MasterVolume() { return master.load(); }
 bool DeviceOpen() { return D().id != 0; }
+int DeviceRate() { return Rate; }
+
+bool OpenDevice(std::string* error) {
+    Device& d = D();
+    if (d.id) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *error = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = Rate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = Callback;
+    d.mixer = std::make_unique<Mixer>(Rate);
+    d.mixer->SetMasterVolume(master.load());
+    d.mixer->SetPaused(d.paused);
+    // No changes allowed: SDL resamples and converts to the hardware's format itself.
+    d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!d.id) {
+        *error = std::string("no audio device (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        d.mixer.reset();
+        return false;
+    }
+    SDL_PauseAudioDevice(d.id, 0);
+    Log::Line(std::string("sound: ") + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + ", " +
+              std::to_string(have.freq) + " Hz");
+    return true;
+}
 
 int Play(const SoundClip& clip, float volume, float pitch, float delay, bool loop) {
-    if (!Open()) return 0;
-    Device& d = D();
-    Voice v{d.nextId++, &clip, 0.0, double(std::max(pitch, 0.01f)) * clip.sampleRate / d.rate,
-            (long long)(std::max(delay, 0.0f) * float(d.rate)), volume, loop};
-    SDL_LockAudioDevice(d.id);
-    d.voices.push_back(v);
-    SDL_UnlockAudioDevice(d.id);
-    return v.id;
+    if (!D().id) return 0;
+    return Locked([&](Mixer& m) { return m.Play(clip, volume, pitch, delay, loop); });
 }
 
 void Stop(int voice) {
-    Device& d = D();
-    if (!d.id || voice == 0) return;
-    SDL_LockAudioDevice(d.id);
-    std::erase_if(d.voices, [voice](const Voice& v) { return v.id == voice; });
-    SDL_UnlockAudioDevice(d.id);
+    if (!D().id || voice == 0) return;
+    Locked([voice](Mixer& m) {
+        m.Stop(voice);
+        return 0;
+    });
 }
+
+void SetPaused(bool paused) {
+    Device& d = D();
+    if (d.paused == paused) return;
+    d.paused = paused;
+    if (d.id) Locked([paused](Mixer& m) {
+        m.SetPaused(paused);
+        return 0;
+    });
+}
+bool Paused() { return D().paused; }
+double Clock() { return Time::UnscaledTime() - held; }
 
 void Shutdown() {
     Device& d = D();
+    d.paused = false;
+    held = 0;
     if (!d.id) return;
     SDL_CloseAudioDevice(d.id);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     d.id = 0;
-    d.voices.clear();
+    d.mixer.reset();
 }
 
 }  // namespace engine::Audio

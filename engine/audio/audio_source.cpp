@@ -5,7 +5,6 @@
 #include "engine/audio/audio.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 
 namespace engine {
 
@@ -32,7 +31,7 @@ bool AudioSource::Start(const std::string& name, float volumeScale, float delay,
     if (main) {
         voice_ = id;
         looping_ = loops;
-        endTime_ = Time::UnscaledTime() + delay + c->Length() / std::max(pitch, 0.01f);
+        endTime_ = Audio::Clock() + delay + c->Length() / std::max(pitch, 0.01f);
     } else if (id) {
         oneShots_.push_back(id);
         if (oneShots_.size() > 16) oneShots_.erase(oneShots_.begin());  // long finished, keep the list short
@@ -59,7 +58,7 @@ void AudioSource::Stop() {
 
 bool AudioSource::IsPlaying() const {
     if (endTime_ < 0) return false;
-    return looping_ || Time::UnscaledTime() < endTime_;
+    return looping_ || Audio::Clock() < endTime_;
 }
 
 }  // namespace engine

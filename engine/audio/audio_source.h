@@ -1,6 +1,6 @@
 #pragma once
-// Plays a named sound of the sound bank. Whether it is playing is tracked on the game's clock (real
-// time), so headless runs, which are silent, answer the same as windowed ones.
+// Plays a named sound of the sound bank. Whether it is playing is tracked on the sound's clock (real
+// time less pauses), so headless runs, which are silent, answer the same as windowed ones.
 #include <string>
 #include <vector>
 
@@ -35,7 +35,7 @@ private:
     bool Start(const std::string& name, float volumeScale, float delay, bool loops, bool main);
     int voice_ = 0;
     std::vector<int> oneShots_;
-    double endTime_ = -1;  // unscaled time the main sound ends; < 0 when stopped
+    double endTime_ = -1;  // Audio::Clock() when the main sound ends; < 0 when stopped
     bool looping_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// The game's sounds, synthesised on first use (no sound files): "click", "pop", "coin", "whoosh",
-// "hit". Mono float samples at 44.1 kHz.
+// The game's sounds, synthesised on first use (no sound files), mono float samples at 44.1 kHz:
+//   "eat" (food that grows her), "eat_bad" (food that shrinks her), "coin", "glass_break",
+//   "wall_break", "hit", "jump", "land", "button", "win", "lose", and "click", "pop", "whoosh".
 #include <string>
 #include <vector>
 

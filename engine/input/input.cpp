@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/pause.h"
+
 namespace engine::Input {
 
 namespace {
@@ -27,7 +29,8 @@ struct Edge {
 struct State {
     std::deque<QueuedPointer> pointerQueue;
     std::deque<std::pair<std::string, bool>> keyQueue;
-    std::vector<PointerEvent> script;
+    std::deque<std::pair<PauseReason, bool>> windowQueue;
+    std::vector<ScriptEvent> script;
     std::size_t scriptNext = 0;
     Edge buttons[ButtonCount];
     std::map<std::string, Edge> keys;
@@ -119,17 +122,27 @@ void QueueButton(int button, bool down, const Vec2& position) {
 
 void QueueKey(const std::string& name, bool down) { S().keyQueue.emplace_back(name, down); }
 
-bool SetScript(std::vector<PointerEvent> events, std::string* error) {
+void QueueFocus(bool focused) { S().windowQueue.emplace_back(PauseReason::Focus, !focused); }
+void QueueMinimized(bool minimized) { S().windowQueue.emplace_back(PauseReason::Minimized, minimized); }
+
+bool SetScript(std::vector<ScriptEvent> events, std::string* error) {
     for (std::size_t i = 0; i < events.size(); ++i) {
-        if (!(events[i].time >= 0)) {
+        if (!(events[i].pointer.time >= 0)) {
             if (error) *error = "input script: event " + std::to_string(i) + ": time must be 0 or more";
             return false;
         }
     }
-    std::stable_sort(events.begin(), events.end(), [](const PointerEvent& a, const PointerEvent& b) { return a.time < b.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.pointer.time < b.pointer.time; });
     S().script = std::move(events);
     S().scriptNext = 0;
     return true;
+}
+
+bool SetScript(std::vector<PointerEvent> events, std::string* error) {
+    std::vector<ScriptEvent> all;
+    for (const PointerEvent& e : events) all.push_back({ScriptEvent::Kind::Pointer, e, {}, true});
+    return SetScript(std::move(all), error);
 }
 
 bool LoadScript(const std::string& path, std::string* error) {
@@ -147,41 +160,74 @@ bool LoadScript(const std::string& path, std::string* error) {
     };
     if (doc.is_discarded()) return fail("/", "not valid JSON");
     if (!doc.is_array()) return fail("/", "expected an array of events");
-    std::vector<PointerEvent> events;
+    std::vector<ScriptEvent> events;
     for (std::size_t i = 0; i < doc.size(); ++i) {
         const auto& e = doc[i];
         std::string at = "/" + std::to_string(i);
         if (!e.is_object()) return fail(at, "expected an object");
-        for (const char* k : {"t", "x", "y"})
-            if (!e.contains(k) || !e[k].is_number()) return fail(at + "/" + k, "expected a number");
-        if (!e.contains("type") || !e["type"].is_string()) return fail(at + "/type", "expected \"down\", \"move\" or \"up\"");
-        for (auto it = e.begin(); it != e.end(); ++it)
-            if (it.key() != "t" && it.key() != "x" && it.key() != "y" && it.key() != "type")
-                return fail(at + "/" + it.key(), "unknown member");
+        if (!e.contains("t") || !e["t"].is_number()) return fail(at + "/t", "expected a number");
+        const char* kinds = "\"down\", \"move\", \"up\", \"key-down\", \"key-up\", \"key\", \"focus-lost\", "
+                            "\"focus-gained\", \"minimized\" or \"restored\"";
+        if (!e.contains("type") || !e["type"].is_string()) return fail(at + "/type", std::string("expected ") + kinds);
         std::string type = e["type"].get<std::string>();
-        PointerEvent p;
-        if (type == "down") p.type = PointerEventType::Down;
-        else if (type == "move") p.type = PointerEventType::Move;
-        else if (type == "up") p.type = PointerEventType::Up;
-        else return fail(at + "/type", "expected \"down\", \"move\" or \"up\", got \"" + type + "\"");
-        p.time = e["t"].get<double>();
-        if (!(p.time >= 0)) return fail(at + "/t", "time must be 0 or more");
-        p.position = {e["x"].get<float>(), e["y"].get<float>()};
-        // 1e39 is a fine JSON number but no float: it would put the pointer at infinity.
-        if (!std::isfinite(p.position.x)) return fail(at + "/x", "expected a number in float range");
-        if (!std::isfinite(p.position.y)) return fail(at + "/y", "expected a number in float range");
-        events.push_back(p);
+        ScriptEvent ev;
+        ev.pointer.time = e["t"].get<double>();
+        if (!(ev.pointer.time >= 0)) return fail(at + "/t", "time must be 0 or more");
+        std::vector<std::string> members = {"t", "type"};
+        if (type == "down" || type == "move" || type == "up") {
+            for (const char* k : {"x", "y"})
+                if (!e.contains(k) || !e[k].is_number()) return fail(at + "/" + k, "expected a number");
+            ev.pointer.type = type == "down" ? PointerEventType::Down : type == "move" ? PointerEventType::Move : PointerEventType::Up;
+            ev.pointer.position = {e["x"].get<float>(), e["y"].get<float>()};
+            // 1e39 is a fine JSON number but no float: it would put the pointer at infinity.
+            if (!std::isfinite(ev.pointer.position.x)) return fail(at + "/x", "expected a number in float range");
+            if (!std::isfinite(ev.pointer.position.y)) return fail(at + "/y", "expected a number in float range");
+            members.insert(members.end(), {"x", "y"});
+        } else if (type == "key-down" || type == "key-up" || type == "key") {
+            if (!e.contains("key") || !e["key"].is_string() || e["key"].get<std::string>().empty())
+                return fail(at + "/key", "expected a key name such as \"Escape\" or \"F11\"");
+            ev.kind = type == "key-up" ? ScriptEvent::Kind::KeyUp : ScriptEvent::Kind::KeyDown;
+            ev.key = e["key"].get<std::string>();
+            members.push_back("key");
+        } else if (type == "focus-lost" || type == "focus-gained") {
+            ev.kind = ScriptEvent::Kind::Focus;
+            ev.on = type == "focus-gained";
+        } else if (type == "minimized" || type == "restored") {
+            ev.kind = ScriptEvent::Kind::Minimized;
+            ev.on = type == "minimized";
+        } else {
+            return fail(at + "/type", std::string("expected ") + kinds + ", got \"" + type + "\"");
+        }
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (std::find(members.begin(), members.end(), it.key()) == members.end()) return fail(at + "/" + it.key(), "unknown member");
+        events.push_back(ev);
+        if (type == "key") {
+            // Released in the following frame: the key queue applies one edge per key and frame.
+            ev.kind = ScriptEvent::Kind::KeyUp;
+            events.push_back(ev);
+        }
     }
     return SetScript(std::move(events), error);
 }
 
-void BeginFrame(double gameTime) {
+void BeginFrame(double runTime) {
     State& s = S();
     s.previous = s.position;
     bool wasPresent = s.present;
     for (auto& b : s.buttons) b.down = b.up = false;
     for (auto& [name, k] : s.keys) k.down = k.up = false;
-    while (s.scriptNext < s.script.size() && s.script[s.scriptNext].time <= gameTime) QueuePointer(s.script[s.scriptNext++]);
+    while (s.scriptNext < s.script.size() && s.script[s.scriptNext].pointer.time <= runTime) {
+        const ScriptEvent& e = s.script[s.scriptNext++];
+        switch (e.kind) {
+            case ScriptEvent::Kind::Pointer: QueuePointer(e.pointer); break;
+            case ScriptEvent::Kind::KeyDown: QueueKey(e.key, true); break;
+            case ScriptEvent::Kind::KeyUp: QueueKey(e.key, false); break;
+            case ScriptEvent::Kind::Focus: QueueFocus(e.on); break;
+            case ScriptEvent::Kind::Minimized: QueueMinimized(e.on); break;
+        }
+    }
+    for (auto& [reason, on] : s.windowQueue) Pause::Set(reason, on);
+    s.windowQueue.clear();
     ApplyPointerQueue(s);
     if (!wasPresent) s.previous = s.position;  // a pointer that just appeared has not moved
     ApplyKeyQueue(s);

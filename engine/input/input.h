@@ -2,6 +2,7 @@
 // The primary pointer (left mouse button or first touch) and the keyboard, sampled once per frame
 // in the input phase. Positions are logical screen pixels with the origin at the bottom-left.
 // Scripted input (--input) feeds the same state, so the game cannot tell it from a mouse.
+// Keys: GetKeyDown("F11"), GetKeyDown("Escape"), GetKey("Left Alt").
 #include <string>
 #include <vector>
 
@@ -12,9 +13,17 @@ namespace engine {
 enum class PointerEventType { Down, Move, Up };
 
 struct PointerEvent {
-    double time = 0;  // game seconds (scripts); ignored for live events
+    double time = 0;  // seconds of the run (scripts); ignored for live events
     PointerEventType type = PointerEventType::Down;
     Vec2 position{0, 0};
+};
+
+// One event of an input script: the pointer, a key, or the window's focus and minimised state.
+struct ScriptEvent {
+    enum class Kind { Pointer, KeyDown, KeyUp, Focus, Minimized } kind = Kind::Pointer;
+    PointerEvent pointer;  // its time is the event's time
+    std::string key;       // SDL key name
+    bool on = true;        // Focus: gained; Minimized: minimised
 };
 
 namespace Input {
@@ -36,13 +45,21 @@ void QueuePointer(const PointerEvent& e);
 void QueueKey(const std::string& name, bool down);
 // A press or release of any button (0 primary, 1 right, 2 middle); only button 0 moves the pointer.
 void QueueButton(int button, bool down, const Vec2& position);
-// A script of pointer events by game time, loaded from JSON: [{"t":0.5,"type":"down","x":270,"y":480}, ...].
+// Window state, live or scripted: losing the focus or being minimised pauses the engine
+// (engine/core/pause.h) until it comes back.
+void QueueFocus(bool focused);
+void QueueMinimized(bool minimized);
+// A script of events by seconds of the run (unscaled, so a paused game still gets them), from JSON:
+//   {"t": 0.5, "type": "down" | "move" | "up", "x": 270, "y": 480}     the pointer
+//   {"t": 1.0, "type": "key-down" | "key-up" | "key", "key": "Escape"}  "key" presses and releases
+//   {"t": 2.0, "type": "focus-lost" | "focus-gained" | "minimized" | "restored"}
 // Returns false with `error` for bad input. Events are applied in the input phase of the first
-// frame whose game time has reached their "t".
+// frame whose run time has reached their "t".
 bool LoadScript(const std::string& path, std::string* error);
 bool SetScript(std::vector<PointerEvent> events, std::string* error);
+bool SetScript(std::vector<ScriptEvent> events, std::string* error);
 // Applied by the input system each frame; exposed for the frame loop and tests.
-void BeginFrame(double gameTime);
+void BeginFrame(double runTime);
 void Reset();
 }  // namespace Input
 

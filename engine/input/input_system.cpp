@@ -1,5 +1,5 @@
 // The input phase: with a window, the one place that pumps SDL's events (pointer, touch, keys,
-// window size and close); then queued and scripted events become this frame's state.
+// window size, focus, minimising and close); then queued and scripted events become this frame's state.
 #include <SDL.h>
 
 #include "engine/core/log.h"
@@ -16,7 +16,7 @@ public:
     int Order() const override { return -1000; }
     void Input() override {
         if (SDL_WasInit(SDL_INIT_VIDEO)) Pump();
-        Input::BeginFrame(Time::TimeSinceStart());
+        Input::BeginFrame(Time::UnscaledTime());
     }
 
 private:
@@ -31,10 +31,16 @@ private:
                     GetWorld().RequestQuit();
                     break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                        GetWorld().SetScreenSize(e.window.data1, e.window.data2);
-                    else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-                        GetWorld().RequestQuit();
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_SIZE_CHANGED: GetWorld().SetScreenSize(e.window.data1, e.window.data2); break;
+                        case SDL_WINDOWEVENT_CLOSE: GetWorld().RequestQuit(); break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST: Input::QueueFocus(false); break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: Input::QueueFocus(true); break;
+                        case SDL_WINDOWEVENT_MINIMIZED: Input::QueueMinimized(true); break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_MAXIMIZED: Input::QueueMinimized(false); break;
+                        default: break;
+                    }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {

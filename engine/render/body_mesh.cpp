@@ -1,9 +1,11 @@
 #include "engine/render/body_mesh.h"
 
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
 #include "engine/content/registry.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/primitives.h"
 #include "engine/render/renderer.h"
@@ -55,129 +57,162 @@ Vec3 RestPosition(int bone) {
     for (int b = bone; b >= 0; b = Parent(b)) p += RestLocalPosition(b);
     return p;
 }
-}  // namespace BodyBones
-
-namespace {
-int B(const char* name) { return BodyBones::Index(name); }
-
 std::vector<Mat4> BindPoses() {
     std::vector<Mat4> poses;
-    for (int i = 0; i < BodyBones::Count; ++i)
-        poses.push_back(glm::translate(Mat4(1.0f), -BodyBones::RestPosition(i)));
+    for (int i = 0; i < Count; ++i) poses.push_back(glm::translate(Mat4(1.0f), -RestPosition(i)));
     return poses;
 }
+}  // namespace BodyBones
 
-// A capsule of `radius` from a to b.
-Mat4 Segment(const Vec3& a, const Vec3& b) {
-    Vec3 d = b - a;
-    Mat4 m = glm::translate(Mat4(1.0f), (a + b) * 0.5f);
-    return m * glm::mat4_cast(Math::FromToRotation(Math::Up, Math::Normalized(d)));
+namespace BodyParts {
+namespace {
+int B(const char* name) { return BodyBones::Index(name); }
+Vec3 At(const char* bone, const Vec3& offset = {0, 0, 0}) { return BodyBones::RestPosition(B(bone)) + offset; }
+
+Part Blob(std::string name, const std::string& bone, const Vec3& offset, const Vec3& radii, int segments = 20,
+          int rings = 12) {
+    return {std::move(name), B(bone.c_str()), Shape::Ellipsoid, At(bone.c_str(), offset), radii, {}, 0, segments, rings};
+}
+Part Limb(const std::string& from, const std::string& to, float radius) {
+    return {from, B(from.c_str()), Shape::Limb, At(from.c_str()), {}, At(to.c_str()), radius, 14, 4};
 }
 
-// Appends a part rigidly bound to `bone`; returns the index of its first vertex.
-std::uint32_t Part(Mesh& body, const Mesh& part, const Mat4& m, int bone) {
-    auto first = static_cast<std::uint32_t>(body.positions.size());
-    AppendMesh(body, part, m);
-    body.boneWeights.resize(body.positions.size(), BoneWeight{static_cast<std::uint16_t>(bone), 0, 1, 0});
-    return first;
-}
-
-void Limb(Mesh& body, const char* from, const char* to, float radius) {
-    Vec3 a = BodyBones::RestPosition(B(from)), b = BodyBones::RestPosition(B(to));
-    float len = glm::length(b - a);
-    auto capsule = Primitives::Capsule(len + radius * 2, radius, 14, 4);
-    Part(body, *capsule, Segment(a, b), B(from));
-}
-
-// Offsets for one buttock: "thin" pulls it in to 45 % of its size, "grow" pushes it out by 45 %
-// of its size per 100 and a little backwards and down.
-void ButtockShapes(Mesh& body, std::uint32_t first, std::uint32_t end, const Vec3& centre) {
-    BlendShape& thin = body.blendShapes[ThinBlendShape];
-    BlendShape& grow = body.blendShapes[GrowBlendShape];
-    for (std::uint32_t i = first; i < end; ++i) {
-        Vec3 out = body.positions[i] - centre;
-        float back = Math::Clamp01(-out.z / 0.1f + 0.5f);  // the side facing away from the body
-        thin.indices.push_back(i);
-        thin.deltas.push_back(-out * 0.55f + Vec3{0, 0, 0.03f});
-        grow.indices.push_back(i);
-        grow.deltas.push_back(out * 0.45f + Vec3{0, -0.01f, -0.035f} * back);
+std::vector<Part> MakeParts() {
+    std::vector<Part> p = {
+        Blob("hips", "hips", {0, 0, 0}, {0.165f, 0.12f, 0.12f}),
+        Blob("belly", "spine", {0, 0.04f, 0}, {0.13f, 0.13f, 0.1f}),
+        Blob("chest", "chest", {0, 0.08f, 0}, {0.165f, 0.15f, 0.11f}),
+        Blob("breast_L", "chest", {-0.06f, 0.09f, 0.07f}, {0.08f, 0.07f, 0.075f}),
+        Blob("breast_R", "chest", {0.06f, 0.09f, 0.07f}, {0.08f, 0.07f, 0.075f}),
+        {"neck", B("neck"), Shape::Limb, At("neck", {0, -0.005f, 0}), {}, At("neck", {0, 0.065f, 0}), 0.045f, 12, 3},
+        Blob("head", "head", {0, 0.12f, 0.005f}, {0.11f, 0.125f, 0.115f}),
+    };
+    for (std::string side : {"_L", "_R"}) {
+        p.push_back(Limb("upperArm" + side, "lowerArm" + side, 0.045f));
+        p.push_back(Limb("lowerArm" + side, "hand" + side, 0.038f));
+        p.push_back(Blob("hand" + side, "hand" + side, {0, -0.06f, 0}, {0.03f, 0.07f, 0.045f}));
+        p.push_back(Limb("upLeg" + side, "leg" + side, 0.078f));
+        p.push_back(Limb("leg" + side, "foot" + side, 0.055f));
+        p.push_back(Blob("foot" + side, "foot" + side, {0, -0.02f, 0.05f}, {0.05f, 0.04f, 0.11f}));
     }
+    p.push_back(Blob("ass_L", "ass_L", {0, 0, 0}, Vec3(0.105f), 20, 14));
+    p.push_back(Blob("ass_R", "ass_R", {0, 0, 0}, Vec3(0.105f), 20, 14));
+    return p;
 }
 }  // namespace
+
+const std::vector<Part>& All() {
+    static const std::vector<Part> parts = MakeParts();
+    return parts;
+}
+
+const Part& Get(std::string_view name) {
+    for (const Part& p : All())
+        if (name == p.name) return p;
+    Log::Error("body: no part named " + std::string(name));
+    std::abort();
+}
+
+bool IsButtock(const Part& part) { return part.bone == B("ass_L") || part.bone == B("ass_R"); }
+
+std::shared_ptr<Mesh> Part::Surface(float inflate, int segs, int rngs) const {
+    int s = segs > 0 ? segs : segments, r = rngs > 0 ? rngs : rings;
+    auto mesh = std::make_shared<Mesh>();
+    if (shape == Shape::Ellipsoid) {
+        AppendMesh(*mesh, *Primitives::Ellipsoid(radii + Vec3(inflate), s, r), glm::translate(Mat4(1.0f), centre));
+    } else {
+        // A capsule whose hemispheres sit on both joints.
+        Vec3 d = end - centre;
+        float len = glm::length(d), rad = radius + inflate;
+        Mat4 m = glm::translate(Mat4(1.0f), (centre + end) * 0.5f) *
+                 glm::mat4_cast(Math::FromToRotation(Math::Up, Math::Normalized(d)));
+        AppendMesh(*mesh, *Primitives::Capsule(len + rad * 2, rad, s, r), m);
+    }
+    return mesh;
+}
+
+void ButtockOffsets(const Vec3& out, float shellScale, Vec3& thin, Vec3& grow) {
+    Vec3 body = out / shellScale;                     // the body's vertex under this one
+    float back = Math::Clamp01(-body.z / 0.1f + 0.5f);  // the side facing away from the body
+    thin = -out * 0.55f + Vec3{0, 0, 0.03f};
+    grow = out * 0.45f + Vec3{0, -0.01f, -0.035f} * back;
+}
+}  // namespace BodyParts
 
 std::shared_ptr<Mesh> BuildBodyMesh() {
     auto body = std::make_shared<Mesh>();
     body->name = "Body";
     body->blendShapes = {{"thin", {}, {}}, {"grow", {}, {}}};
-    auto at = [](const char* bone, const Vec3& offset) {
-        return glm::translate(Mat4(1.0f), BodyBones::RestPosition(B(bone)) + offset);
-    };
-    Part(*body, *Primitives::Ellipsoid({0.165f, 0.12f, 0.12f}), at("hips", {0, 0, 0}), B("hips"));
-    Part(*body, *Primitives::Ellipsoid({0.13f, 0.13f, 0.1f}), at("spine", {0, 0.04f, 0}), B("spine"));
-    Part(*body, *Primitives::Ellipsoid({0.165f, 0.15f, 0.11f}), at("chest", {0, 0.08f, 0}), B("chest"));
-    Part(*body, *Primitives::Ellipsoid({0.08f, 0.07f, 0.075f}), at("chest", {-0.06f, 0.09f, 0.07f}), B("chest"));
-    Part(*body, *Primitives::Ellipsoid({0.08f, 0.07f, 0.075f}), at("chest", {0.06f, 0.09f, 0.07f}), B("chest"));
-    Part(*body, *Primitives::Capsule(0.16f, 0.045f, 12, 3), at("neck", {0, 0.03f, 0}), B("neck"));
-    Part(*body, *Primitives::Ellipsoid({0.11f, 0.125f, 0.115f}), at("head", {0, 0.12f, 0.005f}), B("head"));
-    for (const char* side : {"_L", "_R"}) {
-        auto n = [side](const char* base) { return std::string(base) + side; };
-        Limb(*body, n("upperArm").c_str(), n("lowerArm").c_str(), 0.045f);
-        Limb(*body, n("lowerArm").c_str(), n("hand").c_str(), 0.038f);
-        Part(*body, *Primitives::Ellipsoid({0.03f, 0.07f, 0.045f}), at(n("hand").c_str(), {0, -0.06f, 0}), B(n("hand").c_str()));
-        Limb(*body, n("upLeg").c_str(), n("leg").c_str(), 0.078f);
-        Limb(*body, n("leg").c_str(), n("foot").c_str(), 0.055f);
-        Part(*body, *Primitives::Ellipsoid({0.05f, 0.04f, 0.11f}), at(n("foot").c_str(), {0, -0.02f, 0.05f}), B(n("foot").c_str()));
+    for (const BodyParts::Part& part : BodyParts::All()) {
+        auto first = static_cast<std::uint32_t>(body->positions.size());
+        AppendMesh(*body, *part.Surface(0), Mat4(1.0f));
+        body->boneWeights.resize(body->positions.size(), BoneWeight{static_cast<std::uint16_t>(part.bone), 0, 1, 0});
+        if (!BodyParts::IsButtock(part)) continue;
+        for (auto i = first; i < body->positions.size(); ++i) {
+            Vec3 thin, grow;
+            BodyParts::ButtockOffsets(body->positions[i] - part.centre, 1, thin, grow);
+            body->blendShapes[ThinBlendShape].indices.push_back(i);
+            body->blendShapes[ThinBlendShape].deltas.push_back(thin);
+            body->blendShapes[GrowBlendShape].indices.push_back(i);
+            body->blendShapes[GrowBlendShape].deltas.push_back(grow);
+        }
     }
-    for (const char* bone : {"ass_L", "ass_R"}) {
-        Vec3 centre = BodyBones::RestPosition(B(bone));
-        std::uint32_t first = Part(*body, *Primitives::Ellipsoid(Vec3(0.105f), 20, 14),
-                                   glm::translate(Mat4(1.0f), centre), B(bone));
-        ButtockShapes(*body, first, static_cast<std::uint32_t>(body->positions.size()), centre);
-    }
-    body->bindPoses = BindPoses();
+    body->bindPoses = BodyBones::BindPoses();
     body->RecalculateBounds();
     return body;
 }
 
-std::shared_ptr<Mesh> BuildShoesMesh(int variant) {
-    auto shoes = std::make_shared<Mesh>();
-    shoes->name = "Shoes_" + std::to_string(variant);
-    for (const char* foot : {"foot_L", "foot_R"}) {
-        Vec3 p = BodyBones::RestPosition(B(foot));
-        if (variant == 1) {
-            Part(*shoes, *Primitives::Capsule(0.26f, 0.065f, 14, 4), glm::translate(Mat4(1.0f), p + Vec3{0, 0.07f, 0}), B(foot));
-            Part(*shoes, *Primitives::Ellipsoid({0.06f, 0.05f, 0.12f}), glm::translate(Mat4(1.0f), p + Vec3{0, -0.02f, 0.05f}), B(foot));
-        } else {
-            Part(*shoes, *Primitives::Ellipsoid({0.062f, 0.05f, 0.125f}), glm::translate(Mat4(1.0f), p + Vec3{0, -0.025f, 0.05f}), B(foot));
-        }
-    }
-    shoes->bindPoses = BindPoses();
-    shoes->RecalculateBounds();
-    return shoes;
+namespace {
+std::shared_ptr<Material> Plain(const char* name, const Color& c) {
+    auto m = Material::Create(ShaderType::Lit, c);
+    m->SetName(name);
+    return m;
+}
+// What a figure wears when its content names no material.
+struct Defaults {
+    std::shared_ptr<Material> skin = Plain("figure_skin", {0.96f, 0.76f, 0.64f, 1});
+    std::shared_ptr<Material> hair = [] {
+        auto m = Plain("figure_hair", {0.35f, 0.2f, 0.12f, 1});
+        m->doubleSided = true;  // hair pieces are open shells around the head
+        return m;
+    }();
+    std::shared_ptr<Material> shoes = Plain("figure_shoes", {0.95f, 0.95f, 0.95f, 1});
+    std::shared_ptr<Material> top = Plain("figure_top", {0.95f, 0.45f, 0.6f, 1});
+    std::shared_ptr<Material> bottom = Plain("figure_bottom", {0.25f, 0.35f, 0.7f, 1});
+    std::shared_ptr<Material> accent = Plain("figure_accent", {0.97f, 0.97f, 0.97f, 1});
+    std::shared_ptr<Material> face = Plain("figure_face", {1, 1, 1, 1});
+};
+const Defaults& D() {
+    static const Defaults d;
+    return d;
 }
 
-std::shared_ptr<Mesh> BuildHairMesh(int variant) {
-    auto hair = std::make_shared<Mesh>();
-    hair->name = "Hair_" + std::to_string(variant);
-    auto at = [](const Vec3& p) { return glm::translate(Mat4(1.0f), p); };
-    AppendMesh(*hair, *Primitives::Ellipsoid({0.122f, 0.12f, 0.13f}), at({0, 0.15f, -0.015f}));
-    if (variant == 0) {
-        AppendMesh(*hair, *Primitives::Ellipsoid({0.13f, 0.1f, 0.12f}), at({0, 0.08f, -0.03f}));
-    } else if (variant == 1) {
-        AppendMesh(*hair, *Primitives::Sphere(0.04f), at({0, 0.18f, -0.13f}));
-        AppendMesh(*hair, *Primitives::Capsule(0.3f, 0.045f, 12, 4), Segment({0, 0.17f, -0.15f}, {0, -0.08f, -0.19f}));
-    } else {
-        AppendMesh(*hair, *Primitives::Sphere(0.075f), at({0, 0.28f, -0.04f}));
-    }
-    return hair;
+// Main material on sub-mesh 0, the accent on a trim sub-mesh when the mesh has one.
+void Dress(Renderer& r, const Mesh& mesh, const std::shared_ptr<Material>& main, const std::shared_ptr<Material>& accent) {
+    std::vector<std::shared_ptr<Material>> m = {main};
+    if (mesh.SubMeshCount() > 1) m.push_back(accent);
+    r.SetSharedMaterials(std::move(m));
 }
+std::shared_ptr<Material> MainOf(const Renderer& r, const std::shared_ptr<Material>& fallback) {
+    return r.SharedMaterial() ? r.SharedMaterial() : fallback;
+}
+}  // namespace
 
 void BodyFigure::Reflect(Fields& f) {
-    f("hair", hair_)("shoes", shoes_)("bodyMaterial", bodyMaterial_)("hairMaterial", hairMaterial_);
-    f("shoesMaterial", shoesMaterial_);
+    f("hair", hair_)("shoes", shoes_)("top", top_)("bottom", bottom_);
+    f("bodyMaterial", bodyMaterial_)("hairMaterial", hairMaterial_)("shoesMaterial", shoesMaterial_);
+    f("topMaterial", topMaterial_)("bottomMaterial", bottomMaterial_)("accentMaterial", accentMaterial_);
+    f("faceMaterial", faceMaterial_)("thin", thin_)("grow", grow_);
     if (f.Reading() && f.Context()) {
-        if (hair_ < -1 || hair_ >= HairVariantCount) f.Context()->Error("hair variant out of range: " + std::to_string(hair_));
-        if (shoes_ < -1 || shoes_ >= ShoeVariantCount) f.Context()->Error("shoes variant out of range: " + std::to_string(shoes_));
+        auto check = [&](const char* what, int v, int lo, int count) {
+            if (v < lo || v >= count)
+                f.Context()->Error(std::string(what) + " style out of range: " + std::to_string(v) + " (" +
+                                   std::to_string(lo) + ".." + std::to_string(count - 1) + ")");
+        };
+        check("hair", hair_, -1, HairStyleCount);
+        check("shoes", shoes_, -1, ShoeStyleCount);
+        check("top", top_, 0, TopStyleCount);
+        check("bottom", bottom_, 0, BottomStyleCount);
     }
 }
 
@@ -207,6 +242,7 @@ void BodyFigure::Build() {
             bones_[static_cast<std::size_t>(i)] = bone;
         }
     }
+    accent_ = accentMaterial_ ? accentMaterial_ : D().accent;
     std::vector<Ref<Entity>> boneRefs(bones_.begin(), bones_.end());
     auto child = [&](const std::string& name, Entity* parent) {
         if (Transform* t = parent->GetTransform().Find(name)) return &t->GetEntity();
@@ -214,59 +250,121 @@ void BodyFigure::Build() {
         e->SetLayer(GetEntity().Layer());
         return e;
     };
-    auto skinned = [&](Entity* e, std::shared_ptr<Mesh> mesh, const std::shared_ptr<Material>& material) {
-        auto* r = e->GetComponent<SkinnedMeshRenderer>();
-        if (!r) r = e->AddComponent<SkinnedMeshRenderer>();
+    auto skinned = [&](const std::string& name, std::shared_ptr<const Mesh> mesh) {
+        auto* r = child(name, &GetEntity())->GetComponent<SkinnedMeshRenderer>();
+        if (!r) r = child(name, &GetEntity())->AddComponent<SkinnedMeshRenderer>();
         if (!r->SharedMesh()) r->SetSharedMesh(std::move(mesh));
         r->SetBones(boneRefs);
-        if (material && !r->SharedMaterial()) r->SetSharedMaterial(material);
         return r;
     };
-    body_ = skinned(child("Body", &GetEntity()), BuildBodyMesh(), bodyMaterial_);
-    for (int k = 0; k < ShoeVariantCount; ++k)
-        shoeRenderers_[static_cast<std::size_t>(k)] =
-            skinned(child("Shoes_" + std::to_string(k), &GetEntity()), BuildShoesMesh(k), shoesMaterial_);
+    auto rigid = [&](const std::string& name, Entity* parent, std::shared_ptr<const Mesh> mesh) {
+        Entity* e = child(name, parent);
+        auto* r = e->GetComponent<MeshRenderer>();
+        if (!r) r = e->AddComponent<MeshRenderer>();
+        if (!r->DrawMesh()) r->SetMesh(std::move(mesh));
+        return r;
+    };
+
+    SkinnedMeshRenderer* body = skinned("Body", SharedBodyMesh());
+    if (!body->SharedMaterial() || bodyMaterial_) body->SetSharedMaterial(bodyMaterial_ ? bodyMaterial_ : D().skin);
+    body_ = body;
+    if (thin_ > 0) body->SetBlendShapeWeight(ThinBlendShape, thin_);
+    if (grow_ > 0) body->SetBlendShapeWeight(GrowBlendShape, grow_);
+    topRenderer_ = skinned("Top", TopMesh(top_));
+    bottomRenderer_ = skinned("Bottom", BottomMesh(bottom_));
+    for (SkinnedMeshRenderer* clothes : {topRenderer_.Get(), bottomRenderer_.Get()}) clothes->SetBlendShapeSource(body);
+    Dress(*topRenderer_, *topRenderer_->SharedMesh(), topMaterial_ ? topMaterial_ : MainOf(*topRenderer_, D().top), accent_);
+    Dress(*bottomRenderer_, *bottomRenderer_->SharedMesh(),
+          bottomMaterial_ ? bottomMaterial_ : MainOf(*bottomRenderer_, D().bottom), accent_);
+    for (int k = 0; k < ShoeStyleCount; ++k) {
+        auto* s = skinned("Shoes_" + std::to_string(k), ShoesMesh(k));
+        Dress(*s, *s->SharedMesh(), shoesMaterial_ ? shoesMaterial_ : MainOf(*s, D().shoes), accent_);
+        shoeRenderers_[static_cast<std::size_t>(k)] = s;
+    }
     Entity* head = bones_[static_cast<std::size_t>(BodyBones::Index("head"))].Get();
-    for (int k = 0; k < HairVariantCount; ++k) {
-        Entity* h = child("Hair_" + std::to_string(k), head);
-        auto* r = h->GetComponent<MeshRenderer>();
-        if (!r) r = h->AddComponent<MeshRenderer>();
-        if (!r->DrawMesh()) r->SetMesh(BuildHairMesh(k));
-        if (hairMaterial_ && !r->SharedMaterial()) r->SetSharedMaterial(hairMaterial_);
-        hairs_[static_cast<std::size_t>(k)] = h;
+    MeshRenderer* face = rigid("Face", head, FaceMesh());
+    face->SetSharedMaterial(faceMaterial_ ? faceMaterial_ : MainOf(*face, D().face));
+    face->castShadows = false;  // too small to shade anything, and it would speckle her cheeks
+    face_ = face;
+    for (int k = 0; k < HairStyleCount; ++k) {
+        MeshRenderer* r = rigid("Hair_" + std::to_string(k), head, HairMesh(k));
+        Dress(*r, *r->DrawMesh(), hairMaterial_ ? hairMaterial_ : MainOf(*r, D().hair), accent_);
+        hairs_[static_cast<std::size_t>(k)] = &r->GetEntity();
     }
 }
 
 void BodyFigure::ApplyVariants() {
-    for (int k = 0; k < HairVariantCount; ++k)
+    for (int k = 0; k < HairStyleCount; ++k)
         if (Entity* h = hairs_[static_cast<std::size_t>(k)].Get()) h->SetActive(k == hair_);
-    for (int k = 0; k < ShoeVariantCount; ++k)
+    for (int k = 0; k < ShoeStyleCount; ++k)
         if (auto* s = shoeRenderers_[static_cast<std::size_t>(k)].Get()) s->GetEntity().SetActive(k == shoes_);
 }
 
-void BodyFigure::SetHair(int variant) {
-    hair_ = Math::Clamp(variant, -1, HairVariantCount - 1);
+void BodyFigure::SetHair(int style) {
+    hair_ = Math::Clamp(style, -1, HairStyleCount - 1);
     ApplyVariants();
 }
 
-void BodyFigure::SetShoes(int variant) {
-    shoes_ = Math::Clamp(variant, -1, ShoeVariantCount - 1);
+void BodyFigure::SetShoes(int style) {
+    shoes_ = Math::Clamp(style, -1, ShoeStyleCount - 1);
     ApplyVariants();
+}
+
+void BodyFigure::SetTop(int style) {
+    top_ = Math::Clamp(style, 0, TopStyleCount - 1);
+    if (auto* r = topRenderer_.Get()) {
+        r->SetSharedMesh(TopMesh(top_));
+        Dress(*r, *r->SharedMesh(), MainOf(*r, D().top), accent_);
+    }
+}
+
+void BodyFigure::SetBottom(int style) {
+    bottom_ = Math::Clamp(style, 0, BottomStyleCount - 1);
+    if (auto* r = bottomRenderer_.Get()) {
+        r->SetSharedMesh(BottomMesh(bottom_));
+        Dress(*r, *r->SharedMesh(), MainOf(*r, D().bottom), accent_);
+    }
+}
+
+void BodyFigure::SetAccentMaterial(std::shared_ptr<Material> material) {
+    accent_ = material ? std::move(material) : (accentMaterial_ ? accentMaterial_ : D().accent);
+    for (Renderer* r : Renderers()) {
+        if (r == face_.Get() || r == body_.Get()) continue;
+        auto mesh = r->DrawMesh();
+        if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(r)) mesh = s->SharedMesh();
+        if (mesh) Dress(*r, *mesh, MainOf(*r, nullptr), accent_);
+    }
 }
 
 SkinnedMeshRenderer* BodyFigure::Body() const { return body_.Get(); }
+SkinnedMeshRenderer* BodyFigure::TopRenderer() const { return topRenderer_.Get(); }
+SkinnedMeshRenderer* BodyFigure::BottomRenderer() const { return bottomRenderer_.Get(); }
+MeshRenderer* BodyFigure::Face() const { return face_.Get(); }
 
 Entity* BodyFigure::Bone(std::string_view name) const {
     int i = BodyBones::Index(name);
     return i < 0 ? nullptr : bones_[static_cast<std::size_t>(i)].Get();
 }
 
-Entity* BodyFigure::HairEntity(int variant) const {
-    return variant >= 0 && variant < HairVariantCount ? hairs_[static_cast<std::size_t>(variant)].Get() : nullptr;
+Entity* BodyFigure::HairEntity(int style) const {
+    return style >= 0 && style < HairStyleCount ? hairs_[static_cast<std::size_t>(style)].Get() : nullptr;
 }
 
-SkinnedMeshRenderer* BodyFigure::ShoesRenderer(int variant) const {
-    return variant >= 0 && variant < ShoeVariantCount ? shoeRenderers_[static_cast<std::size_t>(variant)].Get() : nullptr;
+SkinnedMeshRenderer* BodyFigure::ShoesRenderer(int style) const {
+    return style >= 0 && style < ShoeStyleCount ? shoeRenderers_[static_cast<std::size_t>(style)].Get() : nullptr;
+}
+
+std::vector<Renderer*> BodyFigure::Renderers() const {
+    std::vector<Renderer*> all;
+    for (Renderer* r : {static_cast<Renderer*>(body_.Get()), static_cast<Renderer*>(topRenderer_.Get()),
+                        static_cast<Renderer*>(bottomRenderer_.Get()), static_cast<Renderer*>(face_.Get())})
+        if (r) all.push_back(r);
+    for (auto& s : shoeRenderers_)
+        if (s) all.push_back(s.Get());
+    for (auto& h : hairs_)
+        if (h)
+            if (auto* r = h->GetComponent<Renderer>()) all.push_back(r);
+    return all;
 }
 
 }  // namespace engine

@@ -1,15 +1,20 @@
 #include "engine/render/font.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
+#include "engine/content/assets.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -72,23 +77,68 @@ bool AtlasShelves::Place(int w, int h, int& x, int& y) {
 }
 
 namespace {
-constexpr const char* LatinPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* ChinesePath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+// The Latin face ships with the game (the same look and text widths on every system); Chinese comes
+// from the system's fonts, found by fontconfig (a font with Chinese glyphs is many megabytes).
+constexpr const char* ShippedLatin = "fonts/DejaVuSans.ttf";
+constexpr const char* KnownChinese = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 constexpr int AtlasSize = 1024;
 constexpr int Padding = 1;
+
+struct FontFile {
+    std::string path;
+    int index = 0;  // face inside a collection
+};
+
+// The system's best sans-serif face for `lang` that has every character of `sample` and that the
+// rasteriser reads (TrueType or OpenType).
+std::optional<FontFile> SystemFont(const char* lang, std::u32string_view sample) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return std::nullopt;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (lang) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    FcCharSet* wanted = FcCharSetCreate();
+    for (char32_t c : sample) FcCharSetAddChar(wanted, static_cast<FcChar32>(c));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    std::optional<FontFile> found;
+    for (int i = 0; fonts && i < fonts->nfont && !found; ++i) {
+        FcChar8* file = nullptr;
+        FcCharSet* has = nullptr;
+        int index = 0;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
+            FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetIsSubset(wanted, has))
+            continue;
+        FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+        std::string path = reinterpret_cast<const char*>(file);
+        std::string ext = path.size() > 4 ? path.substr(path.size() - 4) : "";
+        for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") found = FontFile{path, index};
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return found;
+}
 
 struct Face {
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
     bool loaded = false;
+    std::string path;
 
-    bool Load(const char* path) {
-        std::ifstream in(path, std::ios::binary);
+    bool Load(const FontFile& file) {
+        std::ifstream in(file.path, std::ios::binary);
         if (!in) return false;
         data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (data.empty()) return false;
-        int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+        int offset = stbtt_GetFontOffsetForIndex(data.data(), file.index);
         loaded = offset >= 0 && stbtt_InitFont(&info, data.data(), offset) != 0;
+        if (loaded) path = file.path;
         return loaded;
     }
     int GlyphIndex(char32_t cp) const { return loaded ? stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) : 0; }
@@ -105,10 +155,18 @@ struct Font::Impl {
     std::uint64_t generation = 0;
     std::unordered_map<std::uint64_t, GlyphQuad> glyphs;
 
+    std::unordered_map<std::uint64_t, float> kerning, chineseKerning;  // font units, by glyph pair
+
     Impl() {
-        if (!latin.Load(LatinPath)) Log::Error(std::string("font: cannot read ") + LatinPath + ", text is drawn as boxes");
-        if (!chinese.Load(ChinesePath))
-            Log::Error(std::string("font: cannot read ") + ChinesePath + ", Chinese text is drawn as boxes");
+        if (!latin.Load({Assets::FullPath(ShippedLatin), 0})) {
+            auto system = SystemFont("en", U"AaZz09");
+            if (!system || !latin.Load(*system)) Log::Error(std::string("font: cannot read ") + ShippedLatin +
+                                                            " nor find a sans-serif font, text is drawn as boxes");
+        }
+        auto chineseFile = SystemFont("zh-cn", U"中文关卡胜利");
+        if (!(chineseFile && chinese.Load(*chineseFile)) && !chinese.Load({KnownChinese, 0}))
+            Log::Error("font: no font with Chinese characters found (install one, e.g. fonts-droid-fallback), "
+                       "Chinese text is drawn as boxes");
         atlas.width = atlas.height = AtlasSize;
         ClearAtlas();
     }
@@ -266,10 +324,29 @@ GlyphQuad Font::ReplacementBox(float pixelSize) {
     return q;
 }
 
+float Font::Kerning(char32_t left, char32_t right, float pixelSize) {
+    int a = 0, b = 0;
+    const Face* fa = impl_->FaceFor(left, a);
+    const Face* fb = impl_->FaceFor(right, b);
+    if (!fa || fa != fb || (!fa->info.kern && !fa->info.gpos)) return 0;
+    // Pairs of one face only: there is no kerning between two fonts.
+    std::uint64_t key = (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
+    auto& cache = fa == &impl_->latin ? impl_->kerning : impl_->chineseKerning;
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, float(stbtt_GetGlyphKernAdvance(&fa->info, a, b))).first;
+    return it->second * fa->Scale(pixelSize);
+}
+
 float Font::MeasureLine(std::u32string_view text, float pixelSize) {
     float w = 0;
-    for (char32_t c : text) w += Advance(c, pixelSize);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        w += Advance(text[i], pixelSize);
+        if (i + 1 < text.size()) w += Kerning(text[i], text[i + 1], pixelSize);
+    }
     return w;
 }
+
+std::string Font::LatinFile() const { return impl_->latin.path; }
+std::string Font::ChineseFile() const { return impl_->chinese.path; }
 
 }  // namespace engine

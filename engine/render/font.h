@@ -1,6 +1,8 @@
 #pragma once
-// Text rasterisation shared by the interface and 3D text: a Latin font with a Chinese fallback,
-// glyphs rendered on demand into one atlas. A glyph neither font has is drawn as a replacement box.
+// Text rasterisation shared by the interface and 3D text: the Latin font shipped under assets/fonts
+// (else the system's sans-serif) with the system's Chinese font as fallback (both found with
+// fontconfig), glyphs rendered on demand into one atlas, pairs kerned as the font says. A glyph
+// neither font has is drawn as a replacement box.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,11 +45,16 @@ public:
     float LineHeight(float pixelSize) const;
     bool HasGlyph(char32_t codepoint) const;
     float Advance(char32_t codepoint, float pixelSize);
+    // The space to add between two neighbouring characters (negative for "AV", "To"); 0 across fonts.
+    float Kerning(char32_t left, char32_t right, float pixelSize);
     // Rasterises the glyph into the atlas when needed.
     GlyphQuad Glyph(char32_t codepoint, float pixelSize);
     // The replacement box drawn for glyphs that no font has.
     GlyphQuad ReplacementBox(float pixelSize);
-    float MeasureLine(std::u32string_view text, float pixelSize);
+    float MeasureLine(std::u32string_view text, float pixelSize);  // kerned
+    // The files in use (empty when none could be read).
+    std::string LatinFile() const;
+    std::string ChineseFile() const;
 
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

@@ -38,6 +38,7 @@ SceneLighting ResolveLighting(const RenderSettings* settings, const std::vector<
         l.sunColor = Rgb(sun->color) * sun->intensity;
         l.shadows = sun->shadows != LightShadows::None && QualitySettings::Shadows() != ShadowQuality::Disable;
         l.shadowStrength = Math::Clamp01(sun->shadowStrength);
+        l.softShadows = sun->shadows == LightShadows::Soft;
     }
     return l;
 }
@@ -89,26 +90,9 @@ void FramePlanner::Build(const std::vector<Renderer*>& renderers, Camera& camera
 
     Frustum frustum = Frustum::FromMatrix(out.viewProjection);
     bool shadows = lighting.sunOn && lighting.shadows;
-    Frustum lightFrustum{};
-    if (shadows) {
-        // The light's box around the near part of the view, reaching back towards the sun for casters.
-        float far = std::min(camera.farClipPlane, ShadowDistance);
-        Mat4 slice = glm::perspectiveLH_NO(camera.fieldOfView * Math::Deg2Rad, camera.Aspect(), camera.nearClipPlane, far);
-        Mat4 inv = glm::inverse(slice * out.view);
-        Vec3 dir = Math::Normalized(lighting.sunDirection);
-        Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-        Mat4 lightView = glm::lookAtLH(Vec3{0, 0, 0}, dir, up);
-        Vec3 lo(1e30f), hi(-1e30f);
-        for (int i = 0; i < 8; ++i) {
-            Vec4 ndc{(i & 1) ? 1.f : -1.f, (i & 2) ? 1.f : -1.f, (i & 4) ? 1.f : -1.f, 1.f};
-            Vec4 w = inv * ndc;
-            Vec3 p = Vec3(lightView * Vec4(Vec3(w) / w.w, 1.0f));
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
-        out.lightViewProjection = glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, lo.z - 80.0f, hi.z) * lightView;
-        lightFrustum = Frustum::FromMatrix(out.lightViewProjection);
-    }
+    if (shadows)
+        out.shadows = FitShadowCascades(camera, out.view, lighting.sunDirection,
+                                        std::min(ShadowDistance, lighting.fog ? lighting.fogEnd : ShadowDistance), ShadowMapSize);
 
     groupIndex_.clear();
     for (Renderer* r : renderers) {
@@ -116,7 +100,7 @@ void FramePlanner::Build(const std::vector<Renderer*>& renderers, Camera& camera
         int layer = r->GetEntity().Layer();
         Bounds b = r->WorldBounds();
         bool seen = CameraSees(camera, frustum, out.cameraPosition, layer, b);
-        bool casts = shadows && r->castShadows && lightFrustum.Intersects(b.center, b.extents);
+        bool casts = shadows && r->castShadows && out.shadows.Reaches(b.center, b.extents);
         if (!seen && !casts) continue;
         if (r->preparedFrame_ != frame) {
             r->PrepareDraw();

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/shadow_fit.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ struct SceneLighting {
     Vec3 sunDirection{0, -1, 0};
     Vec3 sunColor{0, 0, 0};  // colour x intensity
     bool shadows = false;    // quality allows them and the sun casts them
+    bool softShadows = true;  // filtered over several texels (else one filtered comparison)
     float shadowStrength = 1;
     Vec3 ambient{0.45f, 0.47f, 0.52f};
     bool fog = false;
@@ -45,7 +47,7 @@ struct FramePlan {
     Mat4 view{1}, projection{1}, viewProjection{1};
     Vec3 cameraPosition{0, 0, 0};
     SceneLighting lighting;
-    Mat4 lightViewProjection{1};
+    ShadowCascades shadows;
 
     std::vector<Mat4> instances;  // model matrices, grouped
     std::vector<DrawGroup> opaque;
@@ -64,7 +66,8 @@ public:
     void Build(const std::vector<Renderer*>& renderers, Camera& camera, const SceneLighting& lighting,
                long long frame, FramePlan& out);
 
-    static constexpr float ShadowDistance = 60;
+    static constexpr float ShadowDistance = 45;
+    static constexpr int ShadowMapSize = 2048;  // texels on a side of one cascade
 
 private:
     struct Key {

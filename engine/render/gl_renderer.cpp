@@ -8,6 +8,7 @@
 
 #include "engine/core/time.h"
 #include "engine/render/billboards.h"
+#include "engine/render/shadow_fit.h"
 
 namespace engine {
 
@@ -20,7 +21,6 @@ layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 uniform vec4 MAIN_ST;
 uniform vec2 uScroll;
 uniform float OffsetZ;
@@ -29,7 +29,6 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
-out vec4 vLight;
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
     float dz = world.z - OffsetZ;
@@ -41,7 +40,6 @@ void main() {
     vWorld = world.xyz;
     vUV = aUV * MAIN_ST.xy + MAIN_ST.zw + uScroll;
     vColor = aColor;
-    vLight = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
 )";
@@ -51,14 +49,20 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
-in vec4 vLight;
 out vec4 fragColor;
 uniform sampler2D uMainTex;
+// Both cascades side by side: cascade c covers x in [c / 2, (c + 1) / 2).
 uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProj[2];
+uniform vec2 uCascadeEnd;    // distance along the view where each cascade ends
+uniform vec2 uShadowTexel;   // world size of a texel in each cascade
+uniform vec3 uCameraForward;
+uniform int uSoftShadows;
 uniform vec4 _Color;
 uniform vec4 _TintColor;
 uniform vec4 _BlendColor;
 uniform vec4 _ShadowColor;
+uniform vec4 _PatternColor;
 uniform float _Blink_Fx;
 uniform float BlinkFX;
 uniform float _GlobalBlink;
@@ -73,8 +77,47 @@ uniform vec2 uFogRange;
 uniform int uFog;
 uniform int uShadows;
 uniform float uShadowStrength;
+#ifdef LIT
+// Shadow of one cascade: the receiver pushed off its surface along the normal (no acne on curved and
+// sloped faces without moving the shadow away from its caster), then, for soft shadows, a 4 x 4 grid
+// of filtered depth comparisons over three texels.
+float CascadeLight(int c, vec3 n) {
+    vec4 l = uLightViewProj[c] * vec4(vWorld + n * uShadowTexel[c] * 1.5, 1.0);
+    vec3 p = l.xyz / l.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lo = float(c) * 0.5 + 2.0 * texel.x, hi = float(c + 1) * 0.5 - 2.0 * texel.x;
+    vec2 at = vec2(p.x * 0.5 + float(c) * 0.5, p.y);
+    if (uSoftShadows == 0) return texture(uShadowMap, vec3(at, p.z - 0.0001));
+    float sum = 0.0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            vec2 q = at + (vec2(float(i), float(j)) - 1.5) * texel;
+            q.x = clamp(q.x, lo, hi);
+            sum += texture(uShadowMap, vec3(q, p.z - 0.0001));
+        }
+    return sum / 16.0;
+}
+
+// 1 in full sun, 0 in shadow; cascades blend over the last eighth of the near one, and shadows fade
+// out before their far end.
+float SunLight(vec3 n) {
+    float depth = dot(vWorld - uCameraPos, uCameraForward);
+    if (depth >= uCascadeEnd.y) return 1.0;
+    if (depth < uCascadeEnd.x) {
+        float lit = CascadeLight(0, n);
+        float blend = smoothstep(uCascadeEnd.x * 0.875, uCascadeEnd.x, depth);
+        return blend > 0.0 ? mix(lit, CascadeLight(1, n), blend) : lit;
+    }
+    float fade = smoothstep(uCascadeEnd.y * 0.85, uCascadeEnd.y, depth);
+    return mix(CascadeLight(1, n), 1.0, fade);
+}
+#endif
+
 void main() {
-    vec4 albedo = texture(uMainTex, vUV) * _Color * _TintColor * vColor;
+    vec4 tex = texture(uMainTex, vUV);
+    vec4 base = _Color * _TintColor * vColor;
+    vec4 albedo = _PatternColor.a > 0.0 ? vec4(mix(_PatternColor.rgb, base.rgb, tex.r), base.a * tex.a) : tex * base;
     if (albedo.a < _BlendMin) discard;
     albedo.rgb = mix(albedo.rgb, _BlendColor.rgb, clamp(_Blend, 0.0, 1.0));
     vec3 col = albedo.rgb;
@@ -83,11 +126,7 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, -uSunDir), 0.0);
     float lit = 1.0;
-    if (uShadows != 0 && ndl > 0.0) {
-        vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-        if (p.z < 1.0 && all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p.xy, vec2(1.0))))
-            lit = mix(1.0, texture(uShadowMap, vec3(p.xy, p.z - 0.0015)), uShadowStrength);
-    }
+    if (uShadows != 0 && ndl > 0.0) lit = mix(1.0, SunLight(n), uShadowStrength);
     vec3 shadowTint = mix(vec3(1.0), _ShadowColor.rgb, _ShadowColor.a * (1.0 - lit));
     col = albedo.rgb * (uAmbient * shadowTint + uSunColor * ndl * lit);
 #endif
@@ -132,8 +171,8 @@ void main() {
 const char* ShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 4) in mat4 aModel;
-uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
+uniform mat4 uCasterViewProj;
+void main() { gl_Position = uCasterViewProj * aModel * vec4(aPos, 1.0); }
 )";
 
 const char* ShadowFragment = R"(
@@ -238,10 +277,11 @@ bool GlRenderer::Init(std::string* error) {
 
     glGenTextures(1, &shadowMap_);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    // Hard shadows: one depth comparison per pixel, no filtering.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapWidth(), ShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    // Linear filtering of a depth-compare texture blends four comparisons: part of the soft edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -278,6 +318,9 @@ bool GlRenderer::Init(std::string* error) {
     white_->version = 1;
     billboardMesh_ = std::make_shared<Mesh>();
     billboardMesh_->name = "Billboards";
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = maxSamples >= 2 ? std::min(4, int(maxSamples)) : 0;
     ready_ = true;
     return true;
 }
@@ -287,7 +330,8 @@ std::string GlRenderer::DriverName() const {
         const GLubyte* s = glGetString(what);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
-    return text(GL_RENDERER) + ", OpenGL " + text(GL_VERSION);
+    return text(GL_RENDERER) + ", OpenGL " + text(GL_VERSION) +
+           (samples_ > 0 ? ", " + std::to_string(samples_) + "x multisampling" : ", no multisampling");
 }
 
 GlRenderer::~GlRenderer() {
@@ -307,6 +351,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &overlayVao_);
     glDeleteBuffers(1, &overlayVbo_);
     glDeleteBuffers(1, &overlayIbo_);
+    ReleaseTarget();
 }
 
 GlRenderer::Program& GlRenderer::ProgramFor(ShaderType shader) {
@@ -408,13 +453,23 @@ void GlRenderer::BindInstances(GpuMesh& gm, std::uint32_t firstInstance) {
         glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(base + sizeof(Vec4) * c));
 }
 
+void GlRenderer::DrawInstances(const DrawGroup& g) {
+    GpuMesh& gm = Upload(g.mesh);
+    BindInstances(gm, g.firstInstance);
+    SubMesh s = g.mesh->GetSubMesh(g.subMesh);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(s.firstIndex) * 4),
+                            static_cast<GLsizei>(g.instanceCount));
+}
+
 void GlRenderer::BeginFrame(int w, int h) {
     drawableWidth_ = w;
     drawableHeight_ = h;
     stats_ = {};
     if (++frames_ % 300 == 0) PurgeMeshes();
+    PrepareTarget(w, h);
     // Black behind everything, so a frame without cameras is still clean.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -438,7 +493,12 @@ void GlRenderer::SetFrameUniforms(Program& p, const FramePlan& plan) {
     const SceneLighting& l = plan.lighting;
     glUseProgram(p.id);
     glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(plan.viewProjection));
-    glUniformMatrix4fv(p.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(plan.lightViewProjection));
+    const ShadowCascades& sc = plan.shadows;
+    glUniformMatrix4fv(p.Loc("uLightViewProj"), ShadowCascades::Count, GL_FALSE, glm::value_ptr(sc.viewProjection[0]));
+    glUniform2f(p.Loc("uCascadeEnd"), sc.end[0], sc.end[1]);
+    glUniform2f(p.Loc("uShadowTexel"), sc.texelSize[0], sc.texelSize[1]);
+    glUniform1i(p.Loc("uSoftShadows"), l.softShadows ? 1 : 0);
+    glUniform3f(p.Loc("uCameraForward"), plan.view[0][2], plan.view[1][2], plan.view[2][2]);
     Vec3 dir = Math::Normalized(l.sunDirection);
     Vec3 sun = l.sunOn ? l.sunColor : Vec3{0, 0, 0};
     glUniform3f(p.Loc("uSunDir"), dir.x, dir.y, dir.z);
@@ -453,29 +513,31 @@ void GlRenderer::SetFrameUniforms(Program& p, const FramePlan& plan) {
 
 void GlRenderer::DrawShadowMap(const FramePlan& plan) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, ShadowMapWidth(), ShadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+    // Depth pushed away from the sun by the surface's slope (steep faces need more) and a little more.
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    glPolygonOffset(1.6f, 2.0f);
     glUseProgram(shadow_.id);
-    glUniformMatrix4fv(shadow_.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(plan.lightViewProjection));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.shadowInstances.size() * sizeof(Mat4)),
                  plan.shadowInstances.data(), GL_STREAM_DRAW);
-    for (const DrawGroup& g : plan.shadowCasters) {
-        GpuMesh& gm = Upload(g.mesh);
-        BindInstances(gm, g.firstInstance);
-        SubMesh s = g.mesh->GetSubMesh(g.subMesh);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::size_t>(s.firstIndex) * 4),
-                                static_cast<GLsizei>(g.instanceCount));
-        ++stats_.shadowDrawCalls;
+    for (int c = 0; c < ShadowCascades::Count; ++c) {
+        glViewport(c * ShadowMapSize, 0, ShadowMapSize, ShadowMapSize);
+        glUniformMatrix4fv(shadow_.Loc("uCasterViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(plan.shadows.viewProjection[static_cast<std::size_t>(c)]));
+        for (const DrawGroup& g : plan.shadowCasters) {
+            DrawInstances(g);
+            ++stats_.shadowDrawCalls;
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
 }
 
 void GlRenderer::DrawSky(const FramePlan& plan) {
@@ -535,12 +597,7 @@ void GlRenderer::DrawGroups(const FramePlan& plan, const std::vector<DrawGroup>&
             glUniform1i(program->Loc("uShadows"), r);
             receive = r;
         }
-        GpuMesh& gm = Upload(g.mesh);
-        BindInstances(gm, g.firstInstance);
-        SubMesh s = g.mesh->GetSubMesh(g.subMesh);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<std::size_t>(s.firstIndex) * 4),
-                                static_cast<GLsizei>(g.instanceCount));
+        DrawInstances(g);
         ++stats_.drawCalls;
         stats_.instances += static_cast<int>(g.instanceCount);
     }
@@ -599,7 +656,7 @@ void GlRenderer::DrawCamera(const FramePlan& plan, bool withBillboards) {
     if (plan.lighting.sunOn && plan.lighting.shadows && !plan.shadowCasters.empty()) DrawShadowMap(plan);
     int x = static_cast<int>(cam.rect.x * drawableWidth_), y = static_cast<int>(cam.rect.y * drawableHeight_);
     int w = static_cast<int>(cam.rect.z * drawableWidth_), h = static_cast<int>(cam.rect.w * drawableHeight_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -643,7 +700,7 @@ void GlRenderer::DrawCamera(const FramePlan& plan, bool withBillboards) {
 
 void GlRenderer::DrawOverlay(const std::vector<const OverlayDrawList*>& lists, int logicalWidth, int logicalHeight) {
     if (lists.empty() || logicalWidth <= 0 || logicalHeight <= 0) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, drawableWidth_, drawableHeight_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -679,6 +736,54 @@ void GlRenderer::DrawOverlay(const std::vector<const OverlayDrawList*>& lists, i
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+}
+
+void GlRenderer::PrepareTarget(int w, int h) {
+    if (samples_ <= 0) return;
+    if (msaaFbo_ && msaaWidth_ == w && msaaHeight_ == h) {
+        target_ = msaaFbo_;
+        return;
+    }
+    ReleaseTarget();
+    glGenFramebuffers(1, &msaaFbo_);
+    glGenRenderbuffers(2, msaaBuffers_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaBuffers_[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaBuffers_[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaBuffers_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaBuffers_[1]);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        // The driver lists samples it cannot give at this size: draw without.
+        ReleaseTarget();
+        samples_ = 0;
+        return;
+    }
+    msaaWidth_ = w;
+    msaaHeight_ = h;
+    target_ = msaaFbo_;
+}
+
+void GlRenderer::ReleaseTarget() {
+    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+    if (msaaBuffers_[0]) glDeleteRenderbuffers(2, msaaBuffers_);
+    msaaFbo_ = 0;
+    msaaBuffers_[0] = msaaBuffers_[1] = 0;
+    msaaWidth_ = msaaHeight_ = 0;
+    target_ = 0;
+}
+
+void GlRenderer::EndFrame() {
+    if (target_ == 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, drawableWidth_, drawableHeight_, 0, 0, drawableWidth_, drawableHeight_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::Finish() { glFinish(); }

@@ -1,7 +1,7 @@
 #pragma once
-// The OpenGL 3.3 core backend: replays frame plans (shadow map, sky, instanced opaque groups,
-// sorted transparent draws, billboards) and the interface's overlay lists. Lives only while a
-// window with a GL context exists.
+// The OpenGL 3.3 core backend: replays frame plans (shadow cascades, sky, instanced opaque groups,
+// sorted transparent draws, billboards) and the interface's overlay lists, multisampled when the
+// driver offers it. Lives only while a window with a GL context exists.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +27,9 @@ public:
     void BeginFrame(int drawableWidth, int drawableHeight);
     void DrawCamera(const FramePlan& plan, bool withBillboards);
     void DrawOverlay(const std::vector<const OverlayDrawList*>& lists, int logicalWidth, int logicalHeight);
+    // Resolves the multisampled frame into the window's back buffer (before reading or presenting).
+    void EndFrame();
+    int Samples() const { return samples_; }  // 0 without multisampling
     // Waits for the GPU (benchmarks separate CPU from GPU time with it).
     void Finish();
     // The drawn frame, top row first.
@@ -62,17 +65,25 @@ private:
     GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
     unsigned TextureFor(const OverlayTexture* image, bool repeat);
     void BindInstances(GpuMesh& gm, std::uint32_t firstInstance);
+    void DrawInstances(const DrawGroup& group);  // one sub-mesh, every instance of the group
     void DrawGroups(const FramePlan& plan, const std::vector<DrawGroup>& groups);
     void DrawShadowMap(const FramePlan& plan);
     void DrawSky(const FramePlan& plan);
     void DrawBillboards(const FramePlan& plan);
     void SetFrameUniforms(Program& p, const FramePlan& plan);
     void PurgeMeshes();
+    void PrepareTarget(int width, int height);
+    void ReleaseTarget();
 
     Program unlit_, lit_, scroll_, sky_, shadow_, overlay_;
     unsigned instanceVbo_ = 0;
     unsigned shadowFbo_ = 0, shadowMap_ = 0;
     unsigned emptyVao_ = 0;
+    // Edges are drawn multisampled into an offscreen target when the driver offers it.
+    int samples_ = 0;
+    unsigned msaaFbo_ = 0, msaaBuffers_[2] = {0, 0};
+    int msaaWidth_ = 0, msaaHeight_ = 0;
+    unsigned target_ = 0;  // the framebuffer frames are drawn into
     unsigned overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<const OverlayTexture*, GpuTexture> textures_, overlayTextures_;
@@ -84,7 +95,8 @@ private:
     bool ready_ = false;
     Stats stats_;
 
-    static constexpr int ShadowMapSize = 2048;
+    static constexpr int ShadowMapSize = FramePlanner::ShadowMapSize;
+    static constexpr int ShadowMapWidth() { return ShadowMapSize * ShadowCascades::Count; }
 };
 
 }  // namespace engine

@@ -111,6 +111,7 @@ const std::vector<KnownUniform>& Known() {
         {"_ScrollY", K::Float, {0, 0, 0, 0}},      {"_mult", K::Float, {1, 0, 0, 0}},
         {"_Exponent", K::Float, {1, 0, 0, 0}},     {"_SkyColor", K::Color, {0.25f, 0.45f, 0.8f, 1}},
         {"_HorizonColor", K::Color, {0.8f, 0.85f, 0.9f, 1}}, {"_GroundColor", K::Color, {0.4f, 0.4f, 0.42f, 1}},
+        {"_PatternColor", K::Color, {0, 0, 0, 0}},
     };
     return known;
 }

@@ -20,7 +20,9 @@
 
 namespace engine {
 
-// Unlit: colour x texture. Lit: sun, ambient, shadows, fog. LitScroll: lit, with "_Texture"
+// Unlit: colour x texture. Lit: sun, ambient, shadows, fog. With a "_PatternColor" of alpha above 0
+// the main texture is a mask instead: white shows the main colour, black the pattern colour (two-colour
+// stripes, dots and checks on clothes: the built-in "pattern_stripes", "pattern_dots", "pattern_check"). LitScroll: lit, with "_Texture"
 // scrolling by ("_ScrollX", "_ScrollY") per second on top of its offset. Sky: vertical gradient
 // "_GroundColor" -> "_HorizonColor" -> "_SkyColor" times the brightness "_mult".
 ENGINE_ENUM(ShaderType, Unlit, Lit, LitScroll, Sky)

@@ -129,6 +129,7 @@ void RenderSystem::DrawFrame() {
         gl_->DrawCamera(plan_, c == main);
     }
     gl_->DrawOverlay(Overlay::Submitted(), lw, lh);
+    gl_->EndFrame();
 }
 
 void RenderSystem::Present() {
@@ -138,7 +139,9 @@ void RenderSystem::Present() {
 void RenderSystem::Render() {
     UpdateVisibility();
     if (gl_) {
-        if (Input::GetKeyDown("F11")) window_->ToggleFullscreen();
+        bool alt = Input::GetKey("Left Alt") || Input::GetKey("Right Alt");
+        if (Input::GetKeyDown("F11") || (alt && (Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter"))))
+            window_->ToggleFullscreen();
         DrawFrame();
         if (!screenshotPath_.empty()) WriteScreenshot();
         Present();

@@ -27,9 +27,15 @@ Entity* SkinnedMeshRenderer::FindBone(const std::string& name) const {
     return nullptr;
 }
 
+const std::vector<float>& SkinnedMeshRenderer::Weights() const {
+    const SkinnedMeshRenderer* s = source_.Get();
+    return s && s != this ? s->weights_ : weights_;
+}
+
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
-    if (index < 0 || index >= static_cast<int>(weights_.size())) return 0;
-    return weights_[static_cast<std::size_t>(index)];
+    const auto& w = Weights();
+    if (index < 0 || index >= static_cast<int>(w.size()) || index >= BlendShapeCount()) return 0;
+    return w[static_cast<std::size_t>(index)];
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
@@ -53,7 +59,7 @@ const Mesh& SkinnedMeshRenderer::BakeMesh() {
     if (!baked_) baked_ = std::make_shared<Mesh>();
     if (!mesh_) return *baked_;
     const Mesh& src = *mesh_;
-    ApplyBlendShapes(src, weights_, shaped_);
+    ApplyBlendShapes(src, Weights(), shaped_);
     Mesh& dst = *baked_;
     if (dst.indices.size() != src.indices.size()) {
         dst.name = src.name + " (Baked)";

@@ -26,6 +26,10 @@ public:
     // Out-of-range indices read 0 and are ignored when set; weights are clamped to 0..400.
     float GetBlendShapeWeight(int index) const;
     void SetBlendShapeWeight(int index, float weight);
+    // Clothes follow the body they dress: with a source, its weights (by index) replace this
+    // renderer's own when the mesh is deformed and read. Null returns to the own weights.
+    void SetBlendShapeSource(SkinnedMeshRenderer* source) { source_ = source; }
+    SkinnedMeshRenderer* BlendShapeSource() const { return source_.Get(); }
 
     // Deforms the mesh into world space (blend shapes, then bones) and returns it.
     const Mesh& BakeMesh();
@@ -36,8 +40,10 @@ public:
 
 private:
     std::shared_ptr<const Mesh> mesh_;
+    const std::vector<float>& Weights() const;
     std::vector<Ref<Entity>> bones_;
     std::vector<float> weights_;
+    Ref<SkinnedMeshRenderer> source_;
     std::shared_ptr<Mesh> baked_;
     mutable long long bakedFrame_ = -1;
     std::vector<Vec3> shaped_;

@@ -64,7 +64,8 @@ const Mesh& TextMesh::Layout() {
         for (auto line : lines) {
             float width = font.MeasureLine(line, RasterSize);
             float pen = alignment == TextAlignment::Left ? 0 : alignment == TextAlignment::Center ? -width * 0.5f : -width;
-            for (char32_t cp : line) {
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                char32_t cp = line[i];
                 GlyphQuad g = font.Glyph(cp, RasterSize);
                 if (g.x1 > g.x0 && g.y1 > g.y0) {
                     auto base = static_cast<std::uint32_t>(m.positions.size());
@@ -79,7 +80,7 @@ const Mesh& TextMesh::Layout() {
                     }
                     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
                 }
-                pen += g.advance;
+                pen += g.advance + (i + 1 < line.size() ? font.Kerning(cp, line[i + 1], RasterSize) : 0.0f);
             }
             baseline -= lineHeight;
         }

@@ -1,5 +1,7 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/content/assets.h"
@@ -12,6 +14,9 @@
 namespace engine::Textures {
 
 namespace {
+// 0 inside a shape (distance < 0), 255 outside, a ramp of one pixel between.
+std::uint8_t Edge(float distance) { return static_cast<std::uint8_t>(std::clamp(distance + 0.5f, 0.0f, 1.0f) * 255.0f); }
+
 std::shared_ptr<OverlayTexture> Pattern(int size, std::uint8_t (*shade)(int x, int y)) {
     auto t = std::make_shared<OverlayTexture>();
     t->width = t->height = size;
@@ -35,12 +40,29 @@ std::shared_ptr<OverlayTexture> BuiltIn(const std::string& name) {
         return Pattern(64, [](int, int y) -> std::uint8_t { return (y / 16) & 1 ? 140 : 255; });
     if (name == "grid")
         return Pattern(64, [](int x, int y) -> std::uint8_t { return (x % 64 < 3 || y % 64 < 3) ? 150 : 255; });
+    // Masks for two-colour materials (black = pattern colour), edges softened over a pixel.
+    if (name == "pattern_stripes")
+        return Pattern(64, [](int, int y) -> std::uint8_t { return Edge(std::fabs(float(y % 32) - 15.5f) - 8.0f); });
+    if (name == "pattern_dots")
+        return Pattern(64, [](int x, int y) -> std::uint8_t {
+            float dx = float(x % 32) - 15.5f, dy = float(y % 32) - 15.5f;
+            return Edge(std::sqrt(dx * dx + dy * dy) - 8.5f);
+        });
+    if (name == "pattern_check")
+        return Pattern(64, [](int x, int y) -> std::uint8_t {
+            // Gingham: the crossing of two stripe sets is darkest.
+            float a = float(Edge(std::fabs(float(x % 32) - 15.5f) - 8.0f)) / 255.0f;
+            float b = float(Edge(std::fabs(float(y % 32) - 15.5f) - 8.0f)) / 255.0f;
+            return static_cast<std::uint8_t>(255.0f * (a + b) * 0.5f);
+        });
     return nullptr;
 }
 }  // namespace
 
 bool IsBuiltIn(const std::string& name) {
-    return name == "white" || name == "checker" || name == "stripes" || name == "grid";
+    for (const char* n : {"white", "checker", "stripes", "grid", "pattern_stripes", "pattern_dots", "pattern_check"})
+        if (name == n) return true;
+    return false;
 }
 
 std::shared_ptr<const OverlayTexture> Get(const std::string& name, std::string* error) {

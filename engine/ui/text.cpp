@@ -171,6 +171,11 @@ void Text::Build(float pixelScale, const Rect& r, float maxWidth, TextLayout& ou
         }
         adv[i] = q[i].advance * k;
     }
+    // Kerned pairs: the space after a character depends on the one that follows it.
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (!items[i].sprite && !items[i + 1].sprite && !items[i].missingSprite && !items[i + 1].missingSprite &&
+            items[i].cp != U'\n' && items[i + 1].cp != U'\n')
+            adv[i] += font.Kerning(items[i].cp, items[i + 1].cp, px) * k;
 
     auto breakBefore = [&](std::size_t i) {
         if (i == 0) return false;

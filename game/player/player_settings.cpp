@@ -1,6 +1,7 @@
 #include "game/player/player_settings.h"
 
 #include "engine/content/registry.h"
+#include "engine/render/garments.h"
 
 namespace game {
 
@@ -42,6 +43,19 @@ float PlayerSettings::SpeedAnimFor(int index) const {
 void PlayerConfig::Reflect(engine::Fields& f) {
     f("_skin", _skin)("_skinGift", _skinGift)("_shoes", _shoes)("_hair", _hair)("_hairGift", _hairGift)(
         "_numberHair", _numberHair)("_numberShoes", _numberShoes)("_numberFightSprite", _numberFightSprite);
+    f("_top", _top)("_bottom", _bottom)("_accent", _accent)("_numberTop", _numberTop)("_numberBottom", _numberBottom);
+    if (f.Reading() && f.Context()) {
+        auto check = [&](const char* field, int v, int lo, int count) {
+            if (v >= lo && v < count) return;
+            engine::PathScope at(*f.Context(), field);
+            f.Context()->Error("no such style: " + std::to_string(v) + " (" + std::to_string(lo) + ".." +
+                               std::to_string(count - 1) + ")");
+        };
+        check("_numberHair", _numberHair, -1, engine::HairStyleCount);
+        check("_numberShoes", _numberShoes, -1, engine::ShoeStyleCount);
+        check("_numberTop", _numberTop, 0, engine::TopStyleCount);
+        check("_numberBottom", _numberBottom, 0, engine::BottomStyleCount);
+    }
 }
 
 }  // namespace game

@@ -105,6 +105,12 @@ public:
     SNACK_SETTING(int, NumberHair, _numberHair, 0)
     SNACK_SETTING(int, NumberShoes, _numberShoes, 0)
     SNACK_SETTING(int, NumberFightSprite, _numberFightSprite, 0)
+    // The outfit (engine/render/garments.h lists the styles): a top and a bottom are always worn.
+    SNACK_SETTING(std::shared_ptr<engine::Material>, Top, _top, nullptr)
+    SNACK_SETTING(std::shared_ptr<engine::Material>, Bottom, _bottom, nullptr)
+    SNACK_SETTING(std::shared_ptr<engine::Material>, Accent, _accent, nullptr)
+    SNACK_SETTING(int, NumberTop, _numberTop, 0)
+    SNACK_SETTING(int, NumberBottom, _numberBottom, 0)
 };
 
 #undef SNACK_SETTING

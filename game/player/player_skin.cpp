@@ -25,11 +25,12 @@ std::optional<int> SkinIndexFor(const std::string& selectedStoreItem) {
 void SkinParts::FillFromFigure(const engine::Component& owner) {
     auto* figure = owner.GetComponentInChildren<engine::BodyFigure>(true);
     if (!figure) return;
+    this->figure = figure;
     if (!_skinBody) _skinBody = figure->Body();
     if (_skinShoes.empty())
-        for (int k = 0; k < engine::ShoeVariantCount; ++k) _skinShoes.emplace_back(figure->ShoesRenderer(k));
+        for (int k = 0; k < engine::ShoeStyleCount; ++k) _skinShoes.emplace_back(figure->ShoesRenderer(k));
     if (_hairs.empty())
-        for (int k = 0; k < engine::HairVariantCount; ++k) _hairs.emplace_back(figure->HairEntity(k));
+        for (int k = 0; k < engine::HairStyleCount; ++k) _hairs.emplace_back(figure->HairEntity(k));
 }
 
 void SkinParts::HideAll() const {
@@ -56,6 +57,18 @@ void SkinParts::ShowHair(int index, const std::shared_ptr<engine::Material>& mat
     }
 }
 
+void SkinParts::Dress(const PlayerConfig& c, const std::shared_ptr<engine::Material>& top,
+                      const std::shared_ptr<engine::Material>& bottom,
+                      const std::shared_ptr<engine::Material>& accent) const {
+    engine::BodyFigure* f = figure.Get();
+    if (!f) return;
+    f->SetAccentMaterial(accent);
+    f->SetTop(c.NumberTop());
+    f->SetBottom(c.NumberBottom());
+    if (auto* r = f->TopRenderer(); r && top) r->SetSharedMaterial(top);
+    if (auto* r = f->BottomRenderer(); r && bottom) r->SetSharedMaterial(bottom);
+}
+
 void PlayerSkin::Reflect(engine::Fields& f) {
     f("_playerConfig", _playerConfig)("_skinBody", _parts._skinBody)("_skinShoes", _parts._skinShoes)(
         "_hairs", _parts._hairs);
@@ -80,6 +93,7 @@ bool PlayerSkin::Apply(int index) {
         return false;
     const PlayerConfig& c = *_playerConfig[static_cast<std::size_t>(index)];
     if (auto* body = _parts._skinBody.Get(); body && c.Skin()) body->SetSharedMaterial(c.Skin());
+    _parts.Dress(c, c.Top(), c.Bottom(), c.Accent());
     _parts.HideAll();
     if (c.NumberShoes() != -1) _parts.ShowShoe(c.NumberShoes(), c.Shoes());
     _parts.ShowHair(c.NumberHair(), c.Hair());
@@ -103,9 +117,12 @@ void PlayerGiftSkin::SelectedGift(const PlayerConfig& c, bool isMaterial) {
     if (c.NumberShoes() >= 0 && _isShoes) _parts.ShowShoe(c.NumberShoes(), isMaterial ? c.Shoes() : nullptr);
     engine::SkinnedMeshRenderer* body = _parts._skinBody.Get();
     if (isMaterial) {
+        _parts.Dress(c, c.Top(), c.Bottom(), c.Accent());
         if (body && c.Skin()) body->SetSharedMaterial(c.Skin());
         return;
     }
+    // Shown as a gift: the shape of the outfit, all in the gift material.
+    _parts.Dress(c, c.SkinGift(), c.SkinGift(), c.SkinGift());
     if (c.HairGift() && _isHairs) _parts.ShowHair(c.NumberHair(), c.HairGift());
     if (body && c.SkinGift()) body->SetSharedMaterial(c.SkinGift());
 }
@@ -113,6 +130,10 @@ void PlayerGiftSkin::SelectedGift(const PlayerConfig& c, bool isMaterial) {
 void PlayerGiftSkin::SetBlendMaterial(float valueBlend) {
     if (auto* body = _parts._skinBody.Get())
         if (auto m = body->GetMaterial()) m->SetFloat("_Blend", valueBlend);
+    if (auto* f = _parts.figure.Get())
+        for (engine::SkinnedMeshRenderer* clothes : {f->TopRenderer(), f->BottomRenderer()})
+            if (clothes)
+                if (auto m = clothes->GetMaterial()) m->SetFloat("_Blend", valueBlend);
     for (auto& hair : _parts._hairs)
         if (hair)
             if (auto* r = hair->GetComponent<engine::Renderer>())

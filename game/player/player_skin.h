@@ -9,6 +9,7 @@
 #include "game/player/player_settings.h"
 
 namespace engine {
+class BodyFigure;
 class SkinnedMeshRenderer;
 class Renderer;
 }  // namespace engine
@@ -19,15 +20,21 @@ namespace game {
 // for text that is not a number.
 std::optional<int> SkinIndexFor(const std::string& selectedStoreItem);
 
-// The renderers a skin is applied to; taken from the body figure when not authored.
+// The renderers a skin is applied to; taken from the body figure when not authored. The figure
+// also wears the skin's outfit (top, bottom, accent).
 struct SkinParts {
     engine::Ref<engine::SkinnedMeshRenderer> _skinBody;
     std::vector<engine::Ref<engine::SkinnedMeshRenderer>> _skinShoes;
     std::vector<engine::Ref<engine::Entity>> _hairs;
+    engine::Ref<engine::BodyFigure> figure;
     void FillFromFigure(const engine::Component& owner);
     void HideAll() const;
     void ShowShoe(int index, const std::shared_ptr<engine::Material>& material) const;
     void ShowHair(int index, const std::shared_ptr<engine::Material>& material) const;
+    // Top and bottom styles of `c`, in `clothes` when given (else the figure's own materials), and
+    // the accent (`accent`, null for the figure's authored one).
+    void Dress(const PlayerConfig& c, const std::shared_ptr<engine::Material>& top,
+               const std::shared_ptr<engine::Material>& bottom, const std::shared_ptr<engine::Material>& accent) const;
 };
 
 class PlayerSkin : public engine::Component {
@@ -56,7 +63,7 @@ public:
     void Reflect(engine::Fields& f) override;
 
     void SelectedGift(const PlayerConfig& config, bool isMaterial);
-    // The material float "_Blend" on the body and every hair.
+    // The material float "_Blend" on the body, its clothes and every hair.
     void SetBlendMaterial(float valueBlend);
 
 protected:

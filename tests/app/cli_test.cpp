@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using app_test::Exec;
 using app_test::Read;
 using app_test::RunResult;
+using app_test::kGame;
 
 TEST(Cli, BadArgumentsPrintUsageAndExit2) {
     for (const char* args : {"--bogus", "--frames", "--frames -3", "--seed x", "--window 10x", "--seconds nan", "--assets"}) {
@@ -31,6 +32,53 @@ TEST(Cli, BadArgumentsPrintUsageAndExit2) {
     RunResult help = Exec("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("--state-out"), std::string::npos);
+    for (const char* control : {"hold", "drag", "F11", "Alt+Enter", "Esc"})
+        EXPECT_NE(help.output.find(control), std::string::npos) << control;
+    RunResult version = Exec("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.output.rfind("snack-sprint ", 0), 0u) << version.output;
+}
+
+// Asked to play in a window where there is no display, the game says so instead of running unseen;
+// a run with a length still runs headless (CI, scripts).
+TEST(Cli, WithoutADisplayAWindowRunIsRefused) {
+    std::string dir = test::MakeTempDir("cli");
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY " + kGame + " --data-dir " + dir;
+    RunResult r = app_test::Run(noDisplay);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("no display; use --headless"), std::string::npos) << r.output;
+    RunResult counted = app_test::Run(noDisplay + " --frames 3");
+    EXPECT_EQ(counted.code, 0) << counted.output;
+}
+
+// Losing the focus or being minimised pauses the engine: the game clock stands still while the run
+// goes on, and comes back with the focus; Esc pauses and resumes too.
+TEST(Cli, FocusLossAndEscPauseTheGameClock) {
+    std::string dir = test::MakeTempDir("cli");
+    struct Case {
+        const char* name;
+        const char* script;
+        double time;  // game clock after 2 s of the run
+    };
+    const Case cases[] = {
+        {"focus lost for good", R"([{"t": 1.0, "type": "focus-lost"}])", 1.0},
+        {"focus back", R"([{"t": 0.5, "type": "focus-lost"}, {"t": 1.25, "type": "focus-gained"}])", 1.25},
+        {"minimised and restored", R"([{"t": 0.5, "type": "minimized"}, {"t": 1.5, "type": "restored"}])", 1.0},
+        {"Esc twice", R"([{"t": 0.5, "type": "key", "key": "Escape"}, {"t": 1.0, "type": "key", "key": "Escape"}])", 1.5},
+        {"focus and minimised overlap", R"([{"t": 0.5, "type": "focus-lost"}, {"t": 0.75, "type": "minimized"},
+                                            {"t": 1.0, "type": "focus-gained"}, {"t": 1.5, "type": "restored"}])", 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data = test::MakeTempDir("cli");
+        test::WriteFile(dir, "input.json", c.script);
+        RunResult r = Exec("--headless --seconds 2 --data-dir " + data + " --input " + dir + "/input.json --state-out " + dir +
+                           "/s.json");
+        ASSERT_EQ(r.code, 0) << r.output;
+        auto state = nlohmann::json::parse(Read(dir + "/s.json"));
+        EXPECT_EQ(state["frame"], 120) << "the run itself goes on";
+        EXPECT_NEAR(state["time"].get<double>(), c.time, 0.02);
+    }
 }
 
 TEST(Cli, SameSeedInputAndDataGiveByteIdenticalState) {
@@ -55,7 +103,7 @@ TEST(Cli, SameSeedInputAndDataGiveByteIdenticalState) {
     EXPECT_TRUE(state["prefs"].is_object());
 }
 
-TEST(Cli, SecondsStopOnTheGameClockAndTheLogLandsInTheDataFolder) {
+TEST(Cli, SecondsStopTheRunAndTheLogLandsInTheDataFolder) {
     std::string dir = test::MakeTempDir("cli");
     RunResult r = Exec("--headless --seconds 0.5 --data-dir " + dir + " --state-out " + dir + "/s.json");
     ASSERT_EQ(r.code, 0) << r.output;

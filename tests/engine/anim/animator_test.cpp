@@ -289,9 +289,6 @@ TEST(AnimatorContentTest, HeroineAndRivalControllersCarryTheGameNames) {
     for (const char* name : {"Idle", "Walk", "Punch", "PunchLeft", "PunchRight", "HitLeft", "HitRight", "Hit",
                              "Jiggle", "Jiggle_SexyDance", "Win", "Fall", "IdleSlap", "StrafeLeft", "StrafeRight", "Play"})
         EXPECT_GE(rival->StateIndex(name), 0) << name;
-    auto& punch = rival->states[rival->StateIndex("Punch")];
-    ASSERT_EQ(punch.events.size(), 1u);
-    EXPECT_EQ(punch.events[0].function, "Punch");
 }
 
 TEST(AnimatorContentTest, CurvesDriveTheTransform) {

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/core/pause.h"
 #include "engine/core/world.h"
 #include "support/test_world.h"
 
@@ -14,11 +15,12 @@ using namespace engine;
 namespace {
 
 TEST(SoundBankTest, EverySoundIsShortAudibleAndInRange) {
-    for (const char* name : {"click", "pop", "coin", "whoosh", "hit"}) {
+    for (const char* name : {"eat", "eat_bad", "coin", "glass_break", "wall_break", "hit", "jump", "land", "button",
+                             "win", "lose", "click", "pop", "whoosh"}) {
         const SoundClip* c = SoundBank::Find(name);
         ASSERT_NE(c, nullptr) << name;
         EXPECT_GT(c->Length(), 0.01f) << name;
-        EXPECT_LT(c->Length(), 1.0f) << name;
+        EXPECT_LT(c->Length(), 1.5f) << name;
         float peak = 0;
         for (float s : c->samples) {
             ASSERT_TRUE(std::isfinite(s)) << name;
@@ -26,6 +28,9 @@ TEST(SoundBankTest, EverySoundIsShortAudibleAndInRange) {
         }
         EXPECT_GT(peak, 0.1f) << name;
         EXPECT_LE(peak, 1.0f) << name;
+        // Starts and ends at rest: no click when a sound begins or is cut at its end.
+        EXPECT_LT(std::fabs(c->samples.front()), 0.01f) << name;
+        EXPECT_LT(std::fabs(c->samples.back()), 0.01f) << name;
     }
     EXPECT_EQ(SoundBank::Find("trumpet"), nullptr);
 }
@@ -54,6 +59,25 @@ TEST(AudioSourceTest, HeadlessPlaysSilentlyOnTheSameClock) {
     EXPECT_TRUE(source->IsPlaying());
     source->GetEntity().SetActive(false);
     EXPECT_FALSE(source->IsPlaying()) << "switching off stops it";
+}
+
+// A pause holds the sound: a sound paused halfway is still playing afterwards, for what was left.
+TEST(AudioSourceTest, APauseHoldsTheSound) {
+    test::TestWorld world;
+    auto* source = world->CreateEntity("Speaker")->AddComponent<AudioSource>();
+    source->clip = "coin";  // 0.45 s
+    source->Play();
+    world.Seconds(0.2f);
+    Pause::Set(PauseReason::Focus, true);
+    world.Frames(60);
+    EXPECT_TRUE(Audio::Paused());
+    EXPECT_TRUE(source->IsPlaying()) << "a second later, still held";
+    Pause::Set(PauseReason::Focus, false);
+    world.Frames(6);
+    EXPECT_FALSE(Audio::Paused());
+    EXPECT_TRUE(source->IsPlaying());
+    world.Frames(12);
+    EXPECT_FALSE(source->IsPlaying());
 }
 
 TEST(AudioSourceTest, UnknownSoundWarnsOnce) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/pause.h"
 #include "engine/input/input.h"
 #include "support/test_world.h"
 
@@ -113,4 +114,46 @@ TEST(Input, BadScriptsAreRejectedWithTheirPlace) {
 
     test::WriteFile(dir, "ok.json", "// taps\n[{\"t\": 0, \"type\": \"down\", \"x\": 270, \"y\": 480}]");
     EXPECT_TRUE(Input::LoadScript(dir + "/ok.json", &error)) << error;
+}
+
+// Scripts carry keys and the window's focus as well: keys press and release, a lost focus pauses.
+TEST(Input, ScriptsPressKeysAndMoveTheFocus) {
+    test::TestWorld tw;
+    std::string dir = test::MakeTempDir("input");
+    test::WriteFile(dir, "script.json", R"([
+        {"t": 0.0, "type": "key", "key": "Escape"},
+        {"t": 0.05, "type": "key-down", "key": "Left Alt"},
+        {"t": 0.1, "type": "focus-lost"},
+        {"t": 0.2, "type": "key-up", "key": "Left Alt"},
+        {"t": 0.25, "type": "focus-gained"}])");
+    std::string error;
+    ASSERT_TRUE(Input::LoadScript(dir + "/script.json", &error)) << error;
+    std::string escape, alt, paused;
+    for (int i = 0; i < 18; ++i) {
+        tw.Frames(1);
+        escape += Input::GetKeyDown("Escape") ? 'D' : Input::GetKeyUp("Escape") ? 'U' : '.';
+        alt += Input::GetKey("Left Alt") ? 'H' : '.';
+        paused += Pause::IsPaused() ? 'P' : '.';
+    }
+    EXPECT_EQ(escape, "DU................");
+    EXPECT_EQ(alt, "..HHHHHHHHH.......");
+    // Scripted times are run time: the pause does not hold back the event that ends it.
+    EXPECT_EQ(paused, ".....PPPPPPPPP....");
+}
+
+TEST(Input, BadScriptEventsAreNamed) {
+    std::string dir = test::MakeTempDir("input");
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    for (Case c : {Case{R"([{"t": 1, "type": "key"}])", "/0/key: expected a key name"},
+                   Case{R"([{"t": 1, "type": "wink"}])", "/0/type: expected \"down\""},
+                   Case{R"([{"t": 1, "type": "focus-lost", "x": 3}])", "/0/x: unknown member"},
+                   Case{R"([{"t": 1, "type": "down", "x": 3}])", "/0/y: expected a number"}}) {
+        test::WriteFile(dir, "bad.json", c.script);
+        std::string error;
+        EXPECT_FALSE(Input::LoadScript(dir + "/bad.json", &error)) << c.script;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
 }

@@ -51,8 +51,8 @@ TEST(BodyFigure, ShowsOnlyTheChosenVariants) {
     for (Case c : {Case{0, 0}, Case{2, 1}, Case{-1, -1}, Case{1, -1}}) {
         f.SetHair(c.hair);
         f.SetShoes(c.shoes);
-        for (int k = 0; k < HairVariantCount; ++k) EXPECT_EQ(f.HairEntity(k)->ActiveSelf(), k == c.hair) << k;
-        for (int k = 0; k < ShoeVariantCount; ++k) EXPECT_EQ(f.ShoesRenderer(k)->GetEntity().ActiveSelf(), k == c.shoes) << k;
+        for (int k = 0; k < HairStyleCount; ++k) EXPECT_EQ(f.HairEntity(k)->ActiveSelf(), k == c.hair) << k;
+        for (int k = 0; k < ShoeStyleCount; ++k) EXPECT_EQ(f.ShoesRenderer(k)->GetEntity().ActiveSelf(), k == c.shoes) << k;
     }
 }
 

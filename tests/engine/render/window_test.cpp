@@ -102,6 +102,81 @@ TEST(RenderWindow, ShowcaseScreenshotShowsSkyGroundAndPrimitives) {
     EXPECT_NE(errors[0].find("cannot write \"/nonexistent-folder/shot.png\""), std::string::npos) << errors[0];
 }
 
+// A low sun over a plain floor is where shadows go wrong: dark speckles on lit surfaces (acne) and
+// shadows that start a hand's width away from what casts them (peter-panning). Soft edges ramp.
+TEST(RenderWindow, ShadowsHaveNoAcneAndTouchTheirCasters) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    WindowWorld ww;
+    if (!ww.rs->HasWindow()) GTEST_SKIP() << "no GL 3.3 context here";
+    Entity* camera = ww.world->CreateEntity("Camera");
+    camera->GetTransform().SetPosition({2.6f, 3.5f, -4.2f});
+    camera->GetTransform().SetEulerAngles({32, -28, 0});
+    auto* cam = camera->AddComponent<Camera>();
+    Entity* sun = ww.world->CreateEntity("Sun");
+    sun->GetTransform().SetEulerAngles({22, 60, 0});
+    auto* light = sun->AddComponent<Light>();
+    light->shadows = LightShadows::Soft;
+    auto plain = [&](const char* name, PrimitiveType mesh, Vec3 position, Vec3 scale) {
+        Entity* e = ww.world->CreateEntity(name);
+        e->GetTransform().SetPosition(position);
+        e->GetTransform().SetLocalScale(scale);
+        auto* r = e->AddComponent<MeshRenderer>();
+        r->SetMesh(mesh);
+        r->SetSharedMaterial(Material::Create(ShaderType::Lit, {0.8f, 0.8f, 0.8f, 1}));
+        return e;
+    };
+    plain("Floor", PrimitiveType::Plane, {0, 0, 3}, {2, 1, 2});
+    plain("Box", PrimitiveType::Box, {0, 0.5f, 0}, {1, 1, 1});
+    ww.world->StepFrames(2);
+    std::string path = test::MakeTempDir("shadows") + "/shot.png";
+    ASSERT_TRUE(ww.rs->RequestScreenshot(path));
+    ww.world->StepFrames(1);
+    Image img = ReadPng(path);
+    ASSERT_EQ(img.w, 540);
+    auto luma = [&](Vec3 world) {
+        Vec3 s = cam->WorldToScreenPoint(world);
+        int x = int(s.x), y = img.h - 1 - int(s.y);
+        if (x < 0 || y < 0 || x >= img.w || y >= img.h) ADD_FAILURE() << "off screen: " << world.x << "," << world.y << "," << world.z;
+        const std::uint8_t* p = img.At(std::clamp(x, 0, img.w - 1), std::clamp(y, 0, img.h - 1));
+        return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
+    };
+    // Lit floor away from every shadow, and the sun-facing round of the ball: even, no speckles.
+    float lo = 255, hi = 0;
+    for (float x = 0.2f; x <= 1.2f; x += 0.05f)
+        for (float z = -2.2f; z <= -1.2f; z += 0.05f) {
+            float l = luma({x, 0, z});
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    EXPECT_LT(hi - lo, 4) << lo << ".." << hi;
+    // The box's faces in the sun (top and front) are as even.
+    for (auto face : {std::pair{Vec3{-0.35f, 1, -0.35f}, Vec3{0.7f, 0, 0.7f}}, std::pair{Vec3{-0.35f, 0.15f, -0.5f}, Vec3{0.7f, 0.7f, 0}}}) {
+        float flo = 255, fhi = 0;
+        for (float a = 0; a <= 1; a += 0.1f)
+            for (float b = 0; b <= 1; b += 0.1f) {
+                Vec3 p = face.first + Vec3{face.second.x * a, face.second.y * (face.second.z == 0 ? b : 0),
+                                           face.second.z * b};
+                float l = luma(p);
+                flo = std::min(flo, l);
+                fhi = std::max(fhi, l);
+            }
+        EXPECT_LT(fhi - flo, 4) << flo << ".." << fhi;
+    }
+    // The box's shadow begins at its foot: 3 cm past its sunless side the floor is dark.
+    float lit = luma({0.7f, 0, -1.7f});
+    for (float z : {-0.3f, 0.0f, 0.3f}) EXPECT_LT(luma({0.53f, 0, z}), lit * 0.75f) << z;
+    // Across the shadow's side edge the light ramps through intermediate values over centimetres.
+    int between = 0;
+    for (float t = -0.2f; t <= 0.2f; t += 0.004f) {
+        // The edge swept from the box's corner (-0.5, -0.5) along the sun.
+        Vec3 d = Math::Normalized(Vec3{light->Direction().x, 0, light->Direction().z});
+        Vec3 side = Vec3{-d.z, 0, d.x};
+        float l = luma(Vec3{0.5f, 0, -0.5f} + d * 1.0f + side * t);
+        if (l > lit * 0.6f && l < lit * 0.95f) ++between;
+    }
+    EXPECT_GE(between, 6);  // a hard edge has about three
+}
+
 TEST(RenderWindow, MaterialParametersReachTheShaderUniforms) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display";
     WindowWorld ww;

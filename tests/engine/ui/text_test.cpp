@@ -44,6 +44,37 @@ TEST_F(TextTest, MeasuresChineseAndLatinGlyphs) {
     for (char32_t cp : std::u32string_view(U"关卡胜利新皮肤通过房间")) EXPECT_TRUE(Font::Default().HasGlyph(cp)) << unsigned(cp);
 }
 
+// The Latin font is the one shipped with the game and its pairs are kerned: "AV" and "To" sit
+// closer than their letters' own widths, while "HH" does not move.
+TEST_F(TextTest, KernedPairsSitCloser) {
+    Font& font = Font::Default();
+    EXPECT_NE(font.LatinFile().find("assets/fonts/DejaVuSans.ttf"), std::string::npos) << font.LatinFile();
+    EXPECT_FALSE(font.ChineseFile().empty());
+    struct Case {
+        const char* text;
+        bool closer;
+    };
+    auto width = [&](const std::string& text) {
+        Text* t = Label(text, {1000, 200});
+        return t->GetLayout().lines[0].width;
+    };
+    for (Case c : {Case{"AV", true}, Case{"To", true}, Case{"Yo", true}, Case{"HH", false}}) {
+        std::string a(1, c.text[0]), b(1, c.text[1]);
+        float apart = width(a) + width(b);
+        Text* t = Label(c.text, {1000, 200});
+        const TextLayout& l = t->GetLayout();
+        ASSERT_EQ(l.glyphs.size(), 2u);
+        if (c.closer) {
+            EXPECT_LT(l.lines[0].width, apart * 0.97f) << c.text;
+            std::u32string s = DecodeUtf8(c.text);
+            EXPECT_LT(font.MeasureLine(s, 50), font.Advance(s[0], 50) + font.Advance(s[1], 50) - 1) << c.text;
+        } else {
+            EXPECT_NEAR(l.lines[0].width, apart, 1e-3f) << c.text;
+        }
+    }
+    EXPECT_EQ(font.Kerning(U'A', U'关', 50), 0.0f) << "no kerning across fonts";
+}
+
 TEST_F(TextTest, WrapsWordsAndChineseWithinTheWidth) {
     struct Case {
         const char* text;

@@ -120,20 +120,59 @@ TEST(SkinTest, TheHeroineWearsTheSelectedSkin) {
             if (entityOf(k) && entityOf(k)->ActiveSelf()) v.push_back(k);
         return v;
     };
-    auto shoes = [&] { return shown([&](int k) { return &figure->ShoesRenderer(k)->GetEntity(); }, engine::ShoeVariantCount); };
-    auto hairs = [&] { return shown([&](int k) { return figure->HairEntity(k); }, engine::HairVariantCount); };
+    auto shoes = [&] { return shown([&](int k) { return &figure->ShoesRenderer(k)->GetEntity(); }, engine::ShoeStyleCount); };
+    auto hairs = [&] { return shown([&](int k) { return figure->HairEntity(k); }, engine::HairStyleCount); };
+    auto path = [](engine::Renderer* r, std::size_t slot = 0) {
+        return r && r->SharedMaterials().size() > slot ? r->SharedMaterials()[slot]->AssetPath() : std::string("-");
+    };
 
     EXPECT_EQ(skin->SelectedIndex(), 0);
-    game::Saves::SelectedStoreItem().SetValue("3");  // skin 3 wears no shoes
-    EXPECT_EQ(skin->SelectedIndex(), 3);
-    EXPECT_EQ(shoes(), std::vector<int>{});
-    EXPECT_EQ(hairs(), std::vector<int>{1});
-    game::Saves::SelectedStoreItem().SetValue("2");
-    EXPECT_EQ(shoes(), std::vector<int>{1});
-    EXPECT_EQ(hairs(), std::vector<int>{2});
-    EXPECT_EQ(figure->Body()->SharedMaterial()->AssetPath(), "player/materials/body_lilac.json");
+    // Every skin is an outfit read from its record: pieces, their materials and the trims' accent.
+    struct Case {
+        const char* item;
+        int top, bottom, shoes, hair;
+        const char *body, *topMaterial, *accent;
+    };
+    for (Case c : {Case{"1", 6, 3, 2, 4, "skin_fair", "cloth_white", "accent_navy"},
+                   Case{"3", 5, 4, 0, 3, "skin_brown", "cloth_lilac", "accent_white"},
+                   Case{"Default", 0, 0, 0, 1, "skin_peach", "cloth_pink", "accent_white"}}) {
+        SCOPED_TRACE(c.item);
+        game::Saves::SelectedStoreItem().SetValue(c.item);
+        EXPECT_EQ(figure->Top(), c.top);
+        EXPECT_EQ(figure->Bottom(), c.bottom);
+        EXPECT_EQ(figure->TopRenderer()->SharedMesh(), engine::TopMesh(c.top));
+        EXPECT_EQ(figure->BottomRenderer()->SharedMesh(), engine::BottomMesh(c.bottom));
+        EXPECT_EQ(shoes(), std::vector<int>{c.shoes});
+        EXPECT_EQ(hairs(), std::vector<int>{c.hair});
+        EXPECT_EQ(path(figure->Body()), std::string("player/materials/") + c.body + ".json");
+        EXPECT_EQ(path(figure->TopRenderer()), std::string("player/materials/") + c.topMaterial + ".json");
+        // Trims wear the accent; a piece without trims has one material only.
+        auto* top = figure->TopRenderer();
+        ASSERT_EQ(top->SharedMaterials().size(), top->SharedMesh()->SubMeshCount());
+        if (top->SharedMaterials().size() > 1) {
+            EXPECT_EQ(path(top, 1), std::string("player/materials/") + c.accent + ".json");
+        }
+        EXPECT_EQ(figure->AccentMaterial()->AssetPath(), std::string("player/materials/") + c.accent + ".json");
+    }
     game::Saves::SelectedStoreItem().SetValue("99");  // no such skin: back to the default
     EXPECT_EQ(skin->SelectedIndex(), 0);
+
+    // A record without shoes shows none.
+    game::PlayerConfig barefoot = *engine::Assets::Load<game::PlayerConfig>("player/skins/skin_2.json");
+    barefoot.SetNumberShoes(-1);
+    game::PlayerGiftSkin* display = scene.player->GetEntity().AddComponent<game::PlayerGiftSkin>();
+    scene.world.Frames(1);
+    display->SelectedGift(barefoot, true);
+    EXPECT_EQ(shoes(), std::vector<int>{});
+    EXPECT_EQ(hairs(), std::vector<int>{2});
+    EXPECT_EQ(figure->Top(), 1);
+    // Shown as a gift: the outfit's shape in the gift material, and the blend reaches the clothes.
+    display->SelectedGift(barefoot, false);
+    EXPECT_EQ(path(figure->Body()), "player/materials/body_gift.json");
+    EXPECT_EQ(path(figure->BottomRenderer()), "player/materials/body_gift.json");
+    display->SetBlendMaterial(0.4f);
+    EXPECT_EQ(figure->TopRenderer()->GetMaterial()->GetFloat("_Blend"), 0.4f);
+    EXPECT_EQ(figure->HairEntity(2)->GetComponent<engine::Renderer>()->GetMaterial()->GetFloat("_Blend"), 0.4f);
 }
 
 }  // namespace
