@@ -3,6 +3,7 @@
 #include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -61,7 +62,9 @@ void BonusGateWin::OnHide() {
     if (_menuSubGame) _menuSubGame->SetActive(false);
 }
 
-void BonusGateWin::Update() {
+void BonusGateWin::Update() { Follow(); }
+
+void BonusGateWin::Follow() {
     _getX = MultiplierAt(GetArrowAngle(), angles, _getX);
     _finnalyCoins = _getX * _countDiamond;
     if (auto* shown = _addRewardedButton.Get()) shown->SetBonusGateX(_getX);
@@ -77,6 +80,7 @@ void BonusGateWin::OnClickStopArrow() {
     _isLocked = true;
     StopSweep();
     if (_vibrationConfig) _vibrationConfig->Vibrate();
+    Follow();  // the sector under the arrow as it stopped
     const std::size_t chosen = _getX == 2 ? 0 : (_getX == 5 ? 1 : 2);
     image = chosen < images.size() ? images[chosen] : nullptr;
     for (std::size_t i = 0; i < images.size(); ++i)
@@ -97,11 +101,12 @@ engine::Routine BonusGateWin::Flash() {
     const engine::Color ownImage = chosen ? chosen->color : engine::Color{};
     const engine::Color ownLabel = tmp ? tmp->color : engine::Color{};
     const engine::Color white{1, 1, 1, 1}, black{0, 0, 0, 1};
+    const float start = engine::Time::RealtimeSinceStartup();
     for (int k = 0; k < 6; ++k) {
         const bool even = k % 2 == 0;
         if (auto* label = tmp.Get()) label->color = even ? black : white;
         if (auto* img = image.Get()) img->color = even ? white : black;
-        co_await engine::WaitForSecondsRealtime{0.1f};
+        co_await FlashStep(start, k + 1);
     }
     if (auto* label = tmp.Get()) label->color = ownLabel;
     if (auto* img = image.Get()) img->color = ownImage;

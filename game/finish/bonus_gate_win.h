@@ -54,6 +54,8 @@ protected:
 
 private:
     engine::Routine Flash();
+    // The multiplier and the coins buttons' numbers for the arrow as it is.
+    void Follow();
     void Pay();
     void OnRewardedClosed();
     void StopSweep();

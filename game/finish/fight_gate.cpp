@@ -36,10 +36,12 @@ bool FightGate::IsEasyBossLevel() {
     return Saves::LevelComplete().Value() + 1 <= easy;
 }
 
+// The gate shows itself when its panel opens: the heroine moves first.
 void FightGate::OnEnable() {
     angles = MarkerAngles(angleMarkers);
     EnableAllImages(true);
     _damageText = _isMyltiplay ? "x" : "";
+    OnShowMenu();
 }
 
 void FightGate::EnableAllImages(bool on) {
@@ -142,9 +144,10 @@ void FightGate::OnClickStopArrow() {
 engine::Routine FightGate::Flash() {
     engine::Image* chosen = image.Get();
     const engine::Color own = chosen ? chosen->color : engine::Color{};
+    const float start = engine::Time::RealtimeSinceStartup();
     for (int k = 0; k < 6; ++k) {
         if (auto* img = image.Get()) img->color = k % 2 == 0 ? engine::Color{1, 1, 1, own.a} : engine::Color{0, 0, 0, own.a};
-        co_await engine::WaitForSecondsRealtime{0.1f};
+        co_await FlashStep(start, k + 1);
     }
     // The sector keeps its own colour once the flash is over.
     if (auto* img = image.Get()) img->color = own;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/camera/camera_extensions.h"
-#include "engine/camera/dolly_cart.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
@@ -33,7 +32,7 @@ void FightJiggleSettings::Reflect(engine::Fields& f) {
 void FightJiggleSystem::Reflect(engine::Fields& f) {
     f("_coinsWin", _coinsWin)("_timeDurationFinishGame", _timeDurationFinishGame)(
         "_timeDurationLoseGame", _timeDurationLoseGame)("_dataFight", _dataFight)(
-        "_finishCameraPath", _finishCameraPath)("_finishMoveCamera", _finishMoveCamera)(
+        "_finishMoveCamera", _finishMoveCamera)(
         "_jigglePlayer", _jigglePlayer)("_jiggleEnemy", _jiggleEnemy)("_rangeDamageEnemy", _rangeDamageEnemy)(
         "_fightPointPlayer", _fightPointPlayer)("_fightPointEnemy", _fightPointEnemy)(
         "_finishCameraController", _finishCameraController)(
@@ -89,18 +88,16 @@ void FightJiggleSystem::OnDestroy() {
     _fighterSubscriptions.Clear();
     _playerDead.Reset();
     _enemyDead.Reset();
-    // Pending exchange steps and the camera updater hold nothing of the fight beyond weak
-    // references, but they should not outlive it either.
-    FunctionUpdater::StopAllUpdatersWithName(FINISH_CAMERA_UPDATER);
+    // The pending exchange steps and the camera's updater hold weak references only: they do
+    // nothing once the fight or its camera is gone, and the camera's updater then ends itself.
     if (CurrentSlot().Get() == this) CurrentSlot().Reset();
 }
 
-void FightJiggleSystem::OnFinishGame() {
-    SetUp();
-    _finishGameSubscription.Reset();
-}
+void FightJiggleSystem::OnFinishGame() { SetUp(); }
 
+// Once: the finish event is not listened to any more, whichever of the two events came first.
 void FightJiggleSystem::SetUp() {
+    _finishGameSubscription.Reset();
     JiggleHuman* player = _jigglePlayer.Get();
     JiggleHuman* enemy = _jiggleEnemy.Get();
     if (!player || !enemy) return;

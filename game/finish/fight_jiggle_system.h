@@ -12,7 +12,6 @@
 #include "game/finish/jiggle_human.h"
 
 namespace engine {
-class DollyCart;
 class Transform;
 class VirtualCamera;
 }  // namespace engine
@@ -106,7 +105,6 @@ private:
     float _timeDurationFinishGame = 0.5f;
     float _timeDurationLoseGame = 1.8f;
     std::shared_ptr<const FightJiggleSettings> _dataFight;
-    engine::Ref<engine::DollyCart> _finishCameraPath;
     engine::Ref<engine::VirtualCamera> _finishMoveCamera;
     engine::Ref<JigglePlayer> _jigglePlayer;
     engine::Ref<JiggleEnemy> _jiggleEnemy;

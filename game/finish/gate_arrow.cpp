@@ -24,6 +24,11 @@ std::vector<float> MarkerAngles(const std::vector<engine::Ref<engine::Entity>>& 
     return angles;
 }
 
+engine::WaitUntil FlashStep(float start, int step) {
+    const float until = start + 0.1f * float(step);
+    return {[until] { return engine::Time::RealtimeSinceStartup() >= until - 1e-4f; }};
+}
+
 engine::Routine SweepArrow(GateSweep s) {
     auto set = [&s](float t) {
         if (auto* arrow = s.arrow.Get()) SetGateAngle(*arrow, engine::Math::LerpUnclamped(s.bounds, -s.bounds, t));

@@ -35,4 +35,8 @@ struct GateSweep {
 };
 engine::Routine SweepArrow(GateSweep sweep);
 
+// The chosen sector's flash changes colour every 0.1 s of real time: resumes once `step` tenths of a
+// second have passed since `start` (real clock), so six steps take 0.6 s however the frames fall.
+engine::WaitUntil FlashStep(float start, int step);
+
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
+#include "engine/render/body_mesh.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/core/scheduling.h"
@@ -185,7 +186,8 @@ void JigglePlayer::UpdateHp() {
 // ---- the rival -------------------------------------------------------------------------------
 
 void EnemyConfig::Reflect(engine::Fields& f) {
-    f("_skin", _skin)("_shoes", _shoes)("_hair", _hair)("_numberHair", _numberHair);
+    f("_skin", _skin)("_shoes", _shoes)("_hair", _hair)("_numberHair", _numberHair)("_numberShoes", _numberShoes)(
+        "_numberTop", _numberTop)("_top", _top)("_numberBottom", _numberBottom)("_bottom", _bottom)("_accent", _accent);
 }
 
 void JiggleEnemy::Reflect(engine::Fields& f) {
@@ -218,8 +220,18 @@ void JiggleEnemy::Dress() {
     const EnemyConfig* c = _enemyConfigs[std::size_t(k)].get();
     if (!c) return;
     if (auto* body = _parts._skinBody.Get(); body && c->_skin) body->SetSharedMaterial(c->_skin);
-    for (auto& shoe : _parts._skinShoes)
-        if (auto* s = shoe.Get(); s && c->_shoes) s->SetSharedMaterial(c->_shoes);
+    for (std::size_t i = 0; i < _parts._skinShoes.size(); ++i)
+        if (auto* shoe = _parts._skinShoes[i].Get()) {
+            if (c->_numberShoes >= 0) shoe->GetEntity().SetActive(int(i) == c->_numberShoes);
+            if (c->_shoes) shoe->SetSharedMaterial(c->_shoes);
+        }
+    if (engine::BodyFigure* figure = _parts.figure.Get()) {
+        if (c->_accent) figure->SetAccentMaterial(c->_accent);
+        if (c->_numberTop >= 0) figure->SetTop(c->_numberTop);
+        if (c->_numberBottom >= 0) figure->SetBottom(c->_numberBottom);
+        if (auto* r = figure->TopRenderer(); r && c->_top) r->SetSharedMaterial(c->_top);
+        if (auto* r = figure->BottomRenderer(); r && c->_bottom) r->SetSharedMaterial(c->_bottom);
+    }
     for (std::size_t i = 0; i < _parts._hairs.size(); ++i)
         if (auto* hair = _parts._hairs[i].Get()) {
             const bool worn = int(i) == c->_numberHair;

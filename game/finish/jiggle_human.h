@@ -79,13 +79,13 @@ public:
     float StanceX(float size) const;
     engine::Vec2 ClampPosition() const { return _clampPosition; }
     AssGrow2* GetAssGrow() const;
+    engine::Animator* GetAnimator() const;
     void SetTrigger(const std::string& name) const;
 
 protected:
     void Awake() override;
     // Praise passed with OnAttack: the heroine's own praise; the rival passes none.
     virtual bool PassesPraise() const = 0;
-    engine::Animator* GetAnimator() const;
 
     engine::Vec2 _clampPosition{0.2f, 1.04f};
     float _assGrowMax = 30;
@@ -130,12 +130,18 @@ private:
     bool _mirrored = false;
 };
 
-// One outfit of the rival.
+// One outfit of the rival: skin, shoes and hair, and the clothes of the figure (styles below 0
+// keep what the figure wears).
 class EnemyConfig : public engine::Record {
 public:
-    void Reflect(engine::Fields& f) override;  // "_skin", "_shoes", "_hair", "_numberHair"
+    // "_skin", "_shoes", "_hair", "_numberHair", "_numberShoes", "_numberTop", "_top",
+    // "_numberBottom", "_bottom", "_accent"
+    void Reflect(engine::Fields& f) override;
     std::shared_ptr<engine::Material> _skin, _shoes, _hair;
     int _numberHair = 0;
+    int _numberShoes = -1;
+    int _numberTop = -1, _numberBottom = -1;
+    std::shared_ptr<engine::Material> _top, _bottom, _accent;
 };
 
 class JiggleEnemy : public JiggleHuman {
