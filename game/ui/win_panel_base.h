@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "game/core/flow/sequence.h"
+#include "game/economy/add_rewarded_coins_button.h"
 #include "game/ui/panel.h"
 
 namespace engine {
@@ -15,8 +16,6 @@ class Text;
 }
 
 namespace game {
-
-class AddRewardedCoinsButton;
 
 // Counts a text from `from` to `to` over `seconds` (linear, whole numbers shown), ending exactly on
 // `to`. Ends early when the text is gone.
