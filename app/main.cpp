@@ -17,6 +17,7 @@
 #include "app/assets_folder.h"
 #include "app/options.h"
 #include "engine/content/boot.h"
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/log.h"
 #include "engine/core/pause.h"

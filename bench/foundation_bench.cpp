@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/record.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"

@@ -1,4 +1,6 @@
-// Loads every authored file under the assets folder and reports each problem on its own line.
+// Loads every authored file under the assets folder and reports each problem on its own line: bad
+// fields, dangling references, and names called by text (button messages, animation events) that no
+// component of their target answers.
 // Exit code 0 when everything loads, 1 when anything is wrong, 2 for bad arguments.
 //
 // A fault is reported where it is: a file that fails only because a file it uses is broken is
@@ -14,6 +16,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/boot.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"

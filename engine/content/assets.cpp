@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content/json.h"
 #include "engine/content/json_text.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"

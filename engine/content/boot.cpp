@@ -1,6 +1,7 @@
 #include "engine/content/boot.h"
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/layers.h"
 #include "engine/core/world.h"

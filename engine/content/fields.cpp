@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/json.h"
+
 #include "engine/content/assets.h"
 #include "engine/content/template.h"
 
@@ -32,6 +34,18 @@ std::string ReadContext::ErrorText() const {
     }
     return t;
 }
+
+Fields::Fields(Json& target) : mode_(Mode::Write), target_(&target) {
+    if (!target_->is_object()) *target_ = Json::object();
+}
+
+const Json* Fields::Consume(const char* name) {
+    consumed_.push_back(name);
+    auto it = source_->find(name);
+    return it == source_->end() ? nullptr : &*it;
+}
+
+Json& Fields::Slot(const char* name) { return (*target_)[name]; }
 
 void Fields::CheckUnknown(std::initializer_list<const char*> extra) {
     if (mode_ != Mode::Read || !source_->is_object()) return;
@@ -63,6 +77,86 @@ const char* JsonTypeName(const Json& j) {
 static void Expected(ReadContext& c, const char* what, const Json& j) {
     c.Error(std::string("expected ") + what + ", got " + JsonTypeName(j));
 }
+
+namespace detail {
+bool IsNull(const Json& j) { return j.is_null(); }
+bool IsObject(const Json& j) { return j.is_object(); }
+void SetNull(Json& out) { out = nullptr; }
+void SetString(Json& out, const std::string& text) { out = text; }
+
+bool ArraySize(const Json& j, ReadContext& c, std::size_t& size) {
+    if (!j.is_array()) {
+        c.Error(std::string("expected an array, got ") + JsonTypeName(j));
+        return false;
+    }
+    size = j.size();
+    return true;
+}
+const Json& Item(const Json& j, std::size_t i) { return j[i]; }
+void MakeArray(Json& out, std::size_t size) {
+    out = Json::array();
+    for (std::size_t i = 0; i < size; ++i) out.push_back(nullptr);
+}
+Json& ItemSlot(Json& out, std::size_t i) { return out[i]; }
+
+bool ObjectKeys(const Json& j, ReadContext& c, std::vector<std::string>& keys) {
+    if (!j.is_object()) {
+        c.Error(std::string("expected an object, got ") + JsonTypeName(j));
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+    return true;
+}
+const Json& Member(const Json& j, const std::string& key) { return j.at(key); }
+void MakeObject(Json& out) { out = Json::object(); }
+Json& MemberSlot(Json& out, const std::string& key) { return out[key]; }
+
+bool StringMember(const Json& j, const char* key, std::string& out) {
+    if (!j.is_object()) return false;
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_string()) return false;
+    out = it->get<std::string>();
+    return true;
+}
+
+bool ReadEnum(const Json& j, ReadContext& c, const std::vector<EnumMember>& members, long long& out) {
+    if (j.is_string()) {
+        const auto& name = j.get_ref<const std::string&>();
+        for (auto& m : members)
+            if (m.name == name) {
+                out = m.value;
+                return true;
+            }
+        c.Error("unknown member \"" + name + "\" (one of " + JoinEnumNames(members) + ")");
+        return false;
+    }
+    if (j.is_number_integer()) {
+        const long long n = j.get<long long>();
+        for (auto& m : members)
+            if (m.value == n) {
+                out = n;
+                return true;
+            }
+        c.Error("no member has the value " + std::to_string(n));
+        return false;
+    }
+    c.Error(std::string("expected an enum member name or number, got ") + JsonTypeName(j));
+    return false;
+}
+}  // namespace detail
+
+void FieldCodec<bool>::Write(const bool& v, Json& out) { out = v; }
+void FieldCodec<int>::Write(const int& v, Json& out) { out = v; }
+void FieldCodec<long long>::Write(const long long& v, Json& out) { out = v; }
+void FieldCodec<float>::Write(const float& v, Json& out) { out = v; }
+void FieldCodec<double>::Write(const double& v, Json& out) { out = v; }
+void FieldCodec<std::string>::Write(const std::string& v, Json& out) { out = v; }
+void FieldCodec<Vec2>::Write(const Vec2& v, Json& out) { out = Json::array({v.x, v.y}); }
+void FieldCodec<Vec3>::Write(const Vec3& v, Json& out) { out = Json::array({v.x, v.y, v.z}); }
+void FieldCodec<Vec4>::Write(const Vec4& v, Json& out) { out = Json::array({v.x, v.y, v.z, v.w}); }
+void FieldCodec<Color>::Write(const Color& v, Json& out) { out = Json::array({v.r, v.g, v.b, v.a}); }
+void FieldCodec<Json>::Read(const Json& j, Json& v, ReadContext&) { v = j; }
+void FieldCodec<Json>::Write(const Json& v, Json& out) { out = v; }
 
 void FieldCodec<bool>::Read(const Json& j, bool& v, ReadContext& c) {
     if (j.is_boolean()) v = j.get<bool>();
@@ -137,9 +231,9 @@ void FieldCodec<Quat>::Read(const Json& j, Quat& v, ReadContext& c) {
     if (j.size() == 3) v = Math::Euler(f[0], f[1], f[2]);
     else v = glm::normalize(Quat{f[3], f[0], f[1], f[2]});
 }
-Json FieldCodec<Quat>::Write(const Quat& v) {
+void FieldCodec<Quat>::Write(const Quat& v, Json& out) {
     Vec3 e = Math::EulerAngles(v);
-    return Json::array({e.x, e.y, e.z});
+    out = Json::array({e.x, e.y, e.z});
 }
 
 static int HexDigit(char ch) {
@@ -217,10 +311,10 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& v, ReadCont
     v.SetKeys(std::move(out));
 }
 
-Json FieldCodec<AnimationCurve>::Write(const AnimationCurve& v) {
+void FieldCodec<AnimationCurve>::Write(const AnimationCurve& v, Json& out) {
     Json keys = Json::array();
     for (auto& k : v.Keys()) keys.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent}));
-    return Json{{"keys", keys}};
+    out = Json{{"keys", keys}};
 }
 
 void FieldCodec<Gradient>::Read(const Json& j, Gradient& v, ReadContext& c) {
@@ -266,11 +360,11 @@ void FieldCodec<Gradient>::Read(const Json& j, Gradient& v, ReadContext& c) {
     v = std::move(g);
 }
 
-Json FieldCodec<Gradient>::Write(const Gradient& v) {
+void FieldCodec<Gradient>::Write(const Gradient& v, Json& out) {
     Json ck = Json::array(), ak = Json::array();
-    for (auto& k : v.colorKeys) ck.push_back({{"color", FieldCodec<Color>::Write(k.color)}, {"time", k.time}});
+    for (auto& k : v.colorKeys) ck.push_back({{"color", WriteField(k.color)}, {"time", k.time}});
     for (auto& k : v.alphaKeys) ak.push_back({{"alpha", k.alpha}, {"time", k.time}});
-    return Json{{"colorKeys", ck}, {"alphaKeys", ak}, {"mode", v.mode == Gradient::Mode::Fixed ? "Fixed" : "Blend"}};
+    out = Json{{"colorKeys", ck}, {"alphaKeys", ak}, {"mode", v.mode == Gradient::Mode::Fixed ? "Fixed" : "Blend"}};
 }
 
 namespace detail {
@@ -286,6 +380,9 @@ bool ParseRef(const Json& j, ReadContext& c, std::string& path, std::string& typ
     type = hash == std::string::npos ? std::string() : r.substr(hash + 1);
     return true;
 }
+
+void SetRef(Json& out, const std::string& description) { out = Json{{"ref", description}}; }
+void SetAsset(Json& out, const std::string& path) { out = Json{{"asset", path}}; }
 
 std::string RefDescription(const Object* target) {
     if (!target) return "";
@@ -325,4 +422,21 @@ const std::string& RecordPath(const Record& r) { return r.AssetPath(); }
 const std::string& TemplatePath(const Template& t) { return t.Path(); }
 
 }  // namespace detail
+
+void FieldCodec<std::shared_ptr<const Template>>::Read(const Json& j, std::shared_ptr<const Template>& v,
+                                                       ReadContext& c) {
+    if (j.is_null()) {
+        v.reset();
+        return;
+    }
+    std::string path;
+    if (!detail::ParseAssetPath(j, c, path)) return;
+    v = detail::LoadTemplateForField(path, c);
+}
+
+void FieldCodec<std::shared_ptr<const Template>>::Write(const std::shared_ptr<const Template>& v, Json& out) {
+    if (v) detail::SetAsset(out, v->Path());
+    else out = nullptr;
+}
+
 }  // namespace engine

@@ -7,12 +7,14 @@
 //
 // Reading fills the members from authored JSON and reports every problem as
 // "file: /json/path: what is wrong"; writing produces the same JSON shape (inspection, state dumps).
-#include <array>
+//
+// This header only names the JSON type: the codecs reach JSON values through the out-of-line
+// helpers below, so the many files that reflect fields do not compile the JSON library. Files that
+// build or walk JSON themselves include "engine/content/json.h".
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <optional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -86,9 +88,7 @@ public:
     // Reading from `source` (an object); fields not present keep their defaults.
     Fields(ReadContext& ctx, const Json& source) : mode_(Mode::Read), ctx_(&ctx), source_(&source) {}
     // Writing into `target` (becomes an object).
-    explicit Fields(Json& target) : mode_(Mode::Write), target_(&target) {
-        if (!target_->is_object()) *target_ = Json::object();
-    }
+    explicit Fields(Json& target);
 
     Mode GetMode() const { return mode_; }
     bool Reading() const { return mode_ == Mode::Read; }
@@ -97,13 +97,12 @@ public:
     template <class T>
     Fields& operator()(const char* name, T& value) {
         if (mode_ == Mode::Read) {
-            consumed_.push_back(name);
-            auto it = source_->find(name);
-            if (it == source_->end()) return *this;
+            const Json* j = Consume(name);
+            if (!j) return *this;
             PathScope scope(*ctx_, name);
-            FieldCodec<T>::Read(*it, value, *ctx_);
+            FieldCodec<T>::Read(*j, value, *ctx_);
         } else {
-            (*target_)[name] = FieldCodec<T>::Write(value);
+            FieldCodec<T>::Write(value, Slot(name));
         }
         return *this;
     }
@@ -113,6 +112,9 @@ public:
     void CheckUnknown(std::initializer_list<const char*> extra = {});
 
 private:
+    const Json* Consume(const char* name);  // the source's member, or null; marks it consumed
+    Json& Slot(const char* name);           // the target's member, created null
+
     Mode mode_;
     ReadContext* ctx_ = nullptr;
     const Json* source_ = nullptr;
@@ -120,10 +122,34 @@ private:
     std::vector<std::string> consumed_;
 };
 
+const char* JsonTypeName(const Json& j);
+
+// What the generic codecs do to JSON values, out of line.
+namespace detail {
+bool IsNull(const Json& j);
+bool IsObject(const Json& j);
+void SetNull(Json& out);
+void SetString(Json& out, const std::string& text);
+// Arrays: the size, or an error ("expected an array, got ...") and false.
+bool ArraySize(const Json& j, ReadContext& c, std::size_t& size);
+const Json& Item(const Json& j, std::size_t i);
+void MakeArray(Json& out, std::size_t size);  // `size` nulls
+Json& ItemSlot(Json& out, std::size_t i);
+// Objects: the keys in order, or an error and false.
+bool ObjectKeys(const Json& j, ReadContext& c, std::vector<std::string>& keys);
+const Json& Member(const Json& j, const std::string& key);
+void MakeObject(Json& out);
+Json& MemberSlot(Json& out, const std::string& key);
+// The text member `key` of an object; false when there is none.
+bool StringMember(const Json& j, const char* key, std::string& out);
+// An enumeration member by name or number; false (with the error) when it is not one.
+bool ReadEnum(const Json& j, ReadContext& c, const std::vector<EnumMember>& members, long long& out);
+}  // namespace detail
+
 // Reads an object with Reflect into `value`, checking unknown members.
 template <Reflectable T>
 void ReadReflected(const Json& j, T& value, ReadContext& ctx) {
-    if (!j.is_object()) {
+    if (!detail::IsObject(j)) {
         ctx.Error("expected an object");
         return;
     }
@@ -132,150 +158,84 @@ void ReadReflected(const Json& j, T& value, ReadContext& ctx) {
     f.CheckUnknown();
 }
 template <Reflectable T>
-Json WriteReflected(const T& value) {
-    Json j = Json::object();
-    Fields f(j);
+void WriteReflected(const T& value, Json& out) {
+    Fields f(out);
     const_cast<T&>(value).Reflect(f);
-    return j;
 }
 
-const char* JsonTypeName(const Json& j);
-
 // ---- codecs -------------------------------------------------------------------------------
+// Each reads a value from JSON (reporting problems to the context) and writes it back.
+// ENGINE_FIELD_CODEC(Type) declares one implemented out of line, in a file that includes json.h.
 
-template <>
-struct FieldCodec<bool> {
-    static void Read(const Json& j, bool& v, ReadContext& c);
-    static Json Write(const bool& v) { return v; }
-};
-template <>
-struct FieldCodec<int> {
-    static void Read(const Json& j, int& v, ReadContext& c);
-    static Json Write(const int& v) { return v; }
-};
-template <>
-struct FieldCodec<long long> {
-    static void Read(const Json& j, long long& v, ReadContext& c);
-    static Json Write(const long long& v) { return v; }
-};
-template <>
-struct FieldCodec<float> {
-    static void Read(const Json& j, float& v, ReadContext& c);
-    static Json Write(const float& v) { return v; }
-};
-template <>
-struct FieldCodec<double> {
-    static void Read(const Json& j, double& v, ReadContext& c);
-    static Json Write(const double& v) { return v; }
-};
-template <>
-struct FieldCodec<std::string> {
-    static void Read(const Json& j, std::string& v, ReadContext& c);
-    static Json Write(const std::string& v) { return v; }
-};
-template <>
-struct FieldCodec<Vec2> {
-    static void Read(const Json& j, Vec2& v, ReadContext& c);
-    static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
-};
-template <>
-struct FieldCodec<Vec3> {
-    static void Read(const Json& j, Vec3& v, ReadContext& c);
-    static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
-};
-template <>
-struct FieldCodec<Vec4> {
-    static void Read(const Json& j, Vec4& v, ReadContext& c);
-    static Json Write(const Vec4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
-};
+#define ENGINE_FIELD_CODEC(Type)                                \
+    template <>                                                 \
+    struct FieldCodec<Type> {                                   \
+        static void Read(const Json& j, Type& v, ReadContext& c); \
+        static void Write(const Type& v, Json& out);            \
+    }
+ENGINE_FIELD_CODEC(bool);
+ENGINE_FIELD_CODEC(int);
+ENGINE_FIELD_CODEC(long long);
+ENGINE_FIELD_CODEC(float);
+ENGINE_FIELD_CODEC(double);
+ENGINE_FIELD_CODEC(std::string);
+ENGINE_FIELD_CODEC(Vec2);
+ENGINE_FIELD_CODEC(Vec3);
+ENGINE_FIELD_CODEC(Vec4);
 // Rotations are authored as Euler degrees [x, y, z] (or a quaternion [x, y, z, w]).
-template <>
-struct FieldCodec<Quat> {
-    static void Read(const Json& j, Quat& v, ReadContext& c);
-    static Json Write(const Quat& v);
-};
+ENGINE_FIELD_CODEC(Quat);
 // Colours: [r, g, b], [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
-template <>
-struct FieldCodec<Color> {
-    static void Read(const Json& j, Color& v, ReadContext& c);
-    static Json Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
-};
+ENGINE_FIELD_CODEC(Color);
 // Curves: {"keys": [[time, value], [time, value, inTangent, outTangent], {"time":..,"value":..}]}
-template <>
-struct FieldCodec<AnimationCurve> {
-    static void Read(const Json& j, AnimationCurve& v, ReadContext& c);
-    static Json Write(const AnimationCurve& v);
-};
+ENGINE_FIELD_CODEC(AnimationCurve);
 // Gradients: {"colorKeys": [{"color": [..], "time": t}], "alphaKeys": [{"alpha": a, "time": t}],
 // "mode": "Blend"|"Fixed"}
-template <>
-struct FieldCodec<Gradient> {
-    static void Read(const Json& j, Gradient& v, ReadContext& c);
-    static Json Write(const Gradient& v);
-};
+ENGINE_FIELD_CODEC(Gradient);
 // Raw JSON passes through untouched (free-form data a component interprets itself).
-template <>
-struct FieldCodec<Json> {
-    static void Read(const Json& j, Json& v, ReadContext&) { v = j; }
-    static Json Write(const Json& v) { return v; }
-};
+ENGINE_FIELD_CODEC(Json);
 
 // Enumerations by member name or number.
 template <ReflectedEnum E>
 struct FieldCodec<E> {
     static void Read(const Json& j, E& v, ReadContext& c) {
-        if (j.is_string()) {
-            if (auto e = EnumFromName<E>(j.get<std::string>())) v = *e;
-            else c.Error("unknown member \"" + j.get<std::string>() + "\" (one of " + detail::JoinEnumNames(EnumMembers<E>()) + ")");
-        } else if (j.is_number_integer()) {
-            long long n = j.get<long long>();
-            if (EnumHasValue<E>(n)) v = static_cast<E>(n);
-            else c.Error("no member has the value " + std::to_string(n));
-        } else {
-            c.Error(std::string("expected an enum member name or number, got ") + JsonTypeName(j));
-        }
+        long long n = 0;
+        if (detail::ReadEnum(j, c, EnumMembers<E>(), n)) v = static_cast<E>(n);
     }
-    static Json Write(const E& v) { return EnumName(v); }
+    static void Write(const E& v, Json& out) { detail::SetString(out, EnumName(v)); }
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& v, ReadContext& c) {
-        if (!j.is_array()) {
-            c.Error(std::string("expected an array, got ") + JsonTypeName(j));
-            return;
-        }
+        std::size_t n = 0;
+        if (!detail::ArraySize(j, c, n)) return;
         v.clear();
-        v.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        v.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
             PathScope s(c, std::to_string(i));
-            FieldCodec<T>::Read(j[i], v[i], c);
+            FieldCodec<T>::Read(detail::Item(j, i), v[i], c);
         }
     }
-    static Json Write(const std::vector<T>& v) {
-        Json a = Json::array();
-        for (auto& e : v) a.push_back(FieldCodec<T>::Write(e));
-        return a;
+    static void Write(const std::vector<T>& v, Json& out) {
+        detail::MakeArray(out, v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) FieldCodec<T>::Write(v[i], detail::ItemSlot(out, i));
     }
 };
 
 template <class T>
 struct FieldCodec<std::map<std::string, T>> {
     static void Read(const Json& j, std::map<std::string, T>& v, ReadContext& c) {
-        if (!j.is_object()) {
-            c.Error(std::string("expected an object, got ") + JsonTypeName(j));
-            return;
-        }
+        std::vector<std::string> keys;
+        if (!detail::ObjectKeys(j, c, keys)) return;
         v.clear();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            PathScope s(c, it.key());
-            FieldCodec<T>::Read(it.value(), v[it.key()], c);
+        for (auto& key : keys) {
+            PathScope s(c, key);
+            FieldCodec<T>::Read(detail::Member(j, key), v[key], c);
         }
     }
-    static Json Write(const std::map<std::string, T>& v) {
-        Json o = Json::object();
-        for (auto& [k, e] : v) o[k] = FieldCodec<T>::Write(e);
-        return o;
+    static void Write(const std::map<std::string, T>& v, Json& out) {
+        detail::MakeObject(out);
+        for (auto& [k, e] : v) FieldCodec<T>::Write(e, detail::MemberSlot(out, k));
     }
 };
 
@@ -284,12 +244,13 @@ template <class T>
     requires(Reflectable<T> && !std::is_base_of_v<Object, T>)
 struct FieldCodec<T> {
     static void Read(const Json& j, T& v, ReadContext& c) { ReadReflected(j, v, c); }
-    static Json Write(const T& v) { return WriteReflected(v); }
+    static void Write(const T& v, Json& out) { WriteReflected(v, out); }
 };
 
 namespace detail {
 bool ParseRef(const Json& j, ReadContext& c, std::string& path, std::string& type);
 std::string RefDescription(const Object* target);
+void SetRef(Json& out, const std::string& description);  // {"ref": description}
 }  // namespace detail
 
 // References to objects of the same template or scene: {"ref": "Path/To/Child#ComponentType"}.
@@ -297,7 +258,7 @@ std::string RefDescription(const Object* target);
 template <class T>
 struct FieldCodec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& v, ReadContext& c) {
-        if (j.is_null()) {
+        if (detail::IsNull(j)) {
             v.Reset();
             return;
         }
@@ -312,7 +273,7 @@ struct FieldCodec<Ref<T>> {
         r.assign = [target](Entity& e, Component* named) -> std::string { return Assign(*target, e, named); };
         c.onRef(std::move(r));
     }
-    static Json Write(const Ref<T>& v);
+    static void Write(const Ref<T>& v, Json& out);
     static std::string Assign(Ref<T>& v, Entity& e, Component* named);
 };
 
@@ -321,6 +282,7 @@ namespace detail {
 std::shared_ptr<Record> LoadRecordForField(const std::string& path, ReadContext& c);
 std::shared_ptr<const Template> LoadTemplateForField(const std::string& path, ReadContext& c);
 bool ParseAssetPath(const Json& j, ReadContext& c, std::string& path);
+void SetAsset(Json& out, const std::string& path);  // {"asset": path}
 const std::string& RecordPath(const Record& r);
 const std::string& TemplatePath(const Template& t);
 }  // namespace detail
@@ -328,7 +290,7 @@ const std::string& TemplatePath(const Template& t);
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Record, std::remove_const_t<T>>>> {
     static void Read(const Json& j, std::shared_ptr<T>& v, ReadContext& c) {
-        if (j.is_null()) {
+        if (detail::IsNull(j)) {
             v.reset();
             return;
         }
@@ -343,25 +305,16 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Record,
         }
         v = typed;
     }
-    static Json Write(const std::shared_ptr<T>& v) {
-        return v ? Json{{"asset", detail::RecordPath(*v)}} : Json(nullptr);
+    static void Write(const std::shared_ptr<T>& v, Json& out) {
+        if (v) detail::SetAsset(out, detail::RecordPath(*v));
+        else detail::SetNull(out);
     }
 };
 
 template <>
 struct FieldCodec<std::shared_ptr<const Template>> {
-    static void Read(const Json& j, std::shared_ptr<const Template>& v, ReadContext& c) {
-        if (j.is_null()) {
-            v.reset();
-            return;
-        }
-        std::string path;
-        if (!detail::ParseAssetPath(j, c, path)) return;
-        v = detail::LoadTemplateForField(path, c);
-    }
-    static Json Write(const std::shared_ptr<const Template>& v) {
-        return v ? Json{{"asset", detail::TemplatePath(*v)}} : Json(nullptr);
-    }
+    static void Read(const Json& j, std::shared_ptr<const Template>& v, ReadContext& c);
+    static void Write(const std::shared_ptr<const Template>& v, Json& out);
 };
 
 }  // namespace engine

@@ -6,13 +6,16 @@
 namespace engine {
 
 template <class T>
-Json FieldCodec<Ref<T>>::Write(const Ref<T>& v) {
+void FieldCodec<Ref<T>>::Write(const Ref<T>& v, Json& out) {
     T* t = v.Get();
-    if (!t) return nullptr;
+    if (!t) {
+        detail::SetNull(out);
+        return;
+    }
     const Object* obj = nullptr;
     if constexpr (std::is_base_of_v<Object, T>) obj = t;
     else obj = dynamic_cast<const Object*>(t);
-    return Json{{"ref", detail::RefDescription(obj)}};
+    detail::SetRef(out, detail::RefDescription(obj));
 }
 
 template <class T>

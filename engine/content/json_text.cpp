@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/content/json.h"
+
 namespace engine {
 namespace {
 

@@ -15,34 +15,35 @@ concept AuthoredKind = std::is_same_v<typename Base::KindRegistry, Kinds<Base>> 
 template <AuthoredKind Base>
 struct FieldCodec<std::unique_ptr<Base>> {
     static void Read(const Json& j, std::unique_ptr<Base>& v, ReadContext& c) {
-        if (!j.is_object()) {
+        if (!detail::IsObject(j)) {
             c.Error(std::string("expected an object with a \"type\", got ") + JsonTypeName(j));
             return;
         }
-        auto type = j.find("type");
-        if (type == j.end() || !type->is_string()) {
+        std::string type;
+        if (!detail::StringMember(j, "type", type)) {
             c.Error("needs its \"type\"");
             return;
         }
-        v = Kinds<Base>::Create(type->template get<std::string>());
+        v = Kinds<Base>::Create(type);
         if (!v) {
             PathScope s(c, "type");
             std::string known;
             for (auto& n : Kinds<Base>::Names()) known += (known.empty() ? "" : ", ") + n;
-            c.Error("unknown type \"" + type->template get<std::string>() + "\" (known: " + known + ")");
+            c.Error("unknown type \"" + type + "\" (known: " + known + ")");
             return;
         }
         Fields f(c, j);
         v->Reflect(f);
         f.CheckUnknown({"type"});
     }
-    static Json Write(const std::unique_ptr<Base>& v) {
-        if (!v) return nullptr;
-        Json j = Json::object();
-        Fields f(j);
+    static void Write(const std::unique_ptr<Base>& v, Json& out) {
+        if (!v) {
+            detail::SetNull(out);
+            return;
+        }
+        Fields f(out);
         v->Reflect(f);
-        j["type"] = Kinds<Base>::NameOf(*v);
-        return j;
+        detail::SetString(detail::MemberSlot(out, "type"), Kinds<Base>::NameOf(*v));
     }
 };
 

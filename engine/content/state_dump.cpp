@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/content/json.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 

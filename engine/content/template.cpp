@@ -2,6 +2,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/handlers.h"
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/core/component.h"
 #include "engine/core/entity.h"
@@ -339,7 +340,7 @@ std::shared_ptr<Template> Template::Create(const std::string& path, const Json& 
         }
     auto t = std::make_shared<Template>();
     t->path_ = path;
-    t->root_ = *root;
+    t->root_ = std::make_shared<const Json>(*root);
     // Building once validates everything, nested templates and references included.
     if (!EntityBuilder::BuildTemplateTree(*t, error, true)) return nullptr;
     return t;
@@ -347,8 +348,8 @@ std::shared_ptr<Template> Template::Create(const std::string& path, const Json& 
 
 const std::string& Template::RootName() const {
     static const std::string fallback = "Entity";
-    auto it = root_.find("name");
-    if (it != root_.end() && it->is_string()) return it->get_ref<const std::string&>();
+    auto it = root_->find("name");
+    if (it != root_->end() && it->is_string()) return it->get_ref<const std::string&>();
     return fallback;
 }
 
@@ -454,9 +455,9 @@ Json DumpEntity(const Entity& e) {
     j["layer"] = Layers::LayerToName(e.Layer()).empty() ? Json(e.Layer()) : Json(Layers::LayerToName(e.Layer()));
     j["active"] = e.ActiveSelf();
     const Transform& t = e.GetTransform();
-    j["transform"] = {{"position", FieldCodec<Vec3>::Write(t.LocalPosition())},
-                      {"rotation", FieldCodec<Quat>::Write(t.LocalRotation())},
-                      {"scale", FieldCodec<Vec3>::Write(t.LocalScale())}};
+    j["transform"] = {{"position", WriteField(t.LocalPosition())},
+                      {"rotation", WriteField(t.LocalRotation())},
+                      {"scale", WriteField(t.LocalScale())}};
     Json comps = Json::array();
     for (auto& c : e.Components()) {
         Json cj = Json::object();

@@ -28,12 +28,12 @@ public:
     static std::shared_ptr<Template> Create(const std::string& path, const Json& document, std::string* error);
 
     const std::string& Path() const { return path_; }
-    const Json& Root() const { return root_; }
+    const Json& Root() const { return *root_; }
     const std::string& RootName() const;
 
 private:
     std::string path_;
-    Json root_;
+    std::shared_ptr<const Json> root_;  // shared, so that the header need not know the JSON type
 };
 
 // Builds an entity tree from a template without placing it anywhere (no lifecycle calls yet).

@@ -1,5 +1,6 @@
 #include "engine/physics/layer_mask.h"
 
+#include "engine/content/json.h"
 #include "engine/core/layers.h"
 
 namespace engine {
@@ -48,16 +49,22 @@ void FieldCodec<LayerMask>::Read(const Json& j, LayerMask& v, ReadContext& c) {
     if (ok) v.value = mask;
 }
 
-Json FieldCodec<LayerMask>::Write(const LayerMask& v) {
-    if (v.value == LayerMask::Everything) return "Everything";
+void FieldCodec<LayerMask>::Write(const LayerMask& v, Json& out) {
+    if (v.value == LayerMask::Everything) {
+        out = "Everything";
+        return;
+    }
     Json a = Json::array();
     for (int l = 0; l < 32; ++l) {
         if (!(v.value >> l & 1u)) continue;
         const std::string& name = Layers::LayerToName(l);
-        if (name.empty()) return static_cast<long long>(v.value);  // unnamed bits only survive as a number
+        if (name.empty()) {
+            out = static_cast<long long>(v.value);  // unnamed bits only survive as a number
+            return;
+        }
         a.push_back(name);
     }
-    return a;
+    out = std::move(a);
 }
 
 }  // namespace engine

@@ -18,7 +18,7 @@ struct LayerMask {
 template <>
 struct FieldCodec<LayerMask> {
     static void Read(const Json& j, LayerMask& v, ReadContext& c);
-    static Json Write(const LayerMask& v);
+    static void Write(const LayerMask& v, Json& out);
 };
 
 }  // namespace engine

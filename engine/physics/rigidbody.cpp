@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
@@ -62,11 +63,10 @@ void FieldCodec<RigidbodyConstraints>::Read(const Json& j, RigidbodyConstraints&
     }
 }
 
-Json FieldCodec<RigidbodyConstraints>::Write(const RigidbodyConstraints& v) {
-    Json a = Json::array();
+void FieldCodec<RigidbodyConstraints>::Write(const RigidbodyConstraints& v, Json& out) {
+    out = Json::array();
     for (std::size_t i = 1; i <= 6; ++i)
-        if (v.bits & kConstraintNames[i].bits) a.push_back(kConstraintNames[i].name);
-    return a;
+        if (v.bits & kConstraintNames[i].bits) out.push_back(kConstraintNames[i].name);
 }
 
 Rigidbody::~Rigidbody() {

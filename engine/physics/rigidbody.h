@@ -40,7 +40,7 @@ struct RigidbodyConstraints {
 template <>
 struct FieldCodec<RigidbodyConstraints> {
     static void Read(const Json& j, RigidbodyConstraints& v, ReadContext& c);
-    static Json Write(const RigidbodyConstraints& v);
+    static void Write(const RigidbodyConstraints& v, Json& out);
 };
 
 class Rigidbody : public Component {

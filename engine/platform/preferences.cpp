@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/render/font.h"

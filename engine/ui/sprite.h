@@ -80,7 +80,10 @@ Region White();
 template <>
 struct FieldCodec<SpritePtr> {
     static void Read(const Json& j, SpritePtr& v, ReadContext& c);
-    static Json Write(const SpritePtr& v) { return v ? Json(v->name) : Json(nullptr); }
+    static void Write(const SpritePtr& v, Json& out) {
+        if (v) detail::SetString(out, v->name);
+        else detail::SetNull(out);
+    }
 };
 
 }  // namespace engine

@@ -32,6 +32,10 @@ HeroineSpawner& Spawner() {
     static HeroineSpawner spawner;
     return spawner;
 }
+GameManagerServices& InstalledServices() {
+    static GameManagerServices services;
+    return services;
+}
 }  // namespace
 
 void GameManager::Reflect(engine::Fields& f) {
@@ -54,6 +58,7 @@ void GameManager::ApplyGrowVariant() {
 
 void GameManager::SetHeroineSpawner(HeroineSpawner spawner) { Spawner() = std::move(spawner); }
 const HeroineSpawner& GameManager::GetHeroineSpawner() { return Spawner(); }
+void GameManager::SetServices(GameManagerServices services) { InstalledServices() = std::move(services); }
 
 void GameManager::Awake() {
     ClaimInstance(this, Claim::TakeOver);
@@ -62,6 +67,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     if (Saves::IsFirstApplicationStart()) {
+        if (InstalledServices().firstApplicationStart) InstalledServices().firstApplicationStart();
         Saves::SelectedStoreItem().SetValue(_selectedPlayer);
         Saves::ApplicationVersion().SetValue(kApplicationVersion);
     }
@@ -85,6 +91,7 @@ void GameManager::Start() {
 
 void GameManager::LevelLoadAsyns() {
     if (_bannerGame) _bannerGame->SetActive(true);
+    if (InstalledServices().loadBanner) InstalledServices().loadBanner();
     engine::Entity* respawn = engine::World::Get().FindWithTag("Respawn");
     if (!respawn) {
         // Without a start point the level cannot be played; leave it unannounced rather than

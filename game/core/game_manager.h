@@ -28,6 +28,12 @@ class TouchSettings;
 // without one the level runs without her. Returns the heroine's PlayerHandler component, or null.
 using HeroineSpawner = std::function<engine::Component*(GameManager& manager, engine::Transform& respawn)>;
 
+// What a level start asks of the services subsystem, which installs it; without it nothing is sent.
+struct GameManagerServices {
+    std::function<void()> firstApplicationStart;  // the first-start analytics event
+    std::function<void()> loadBanner;             // the bottom banner of the level
+};
+
 // Instance(): the registered manager (the newest), else the one found in the scene.
 class GameManager : public engine::Component,
                     public engine::SceneSingleton<GameManager, engine::SingletonLookup::FindInScene> {
@@ -39,6 +45,7 @@ public:
 
     static void SetHeroineSpawner(HeroineSpawner spawner);
     static const HeroineSpawner& GetHeroineSpawner();
+    static void SetServices(GameManagerServices services);
 
     // The heroine of the current level (her PlayerHandler), null before she is placed.
     engine::Component* PlayerHandler() const { return _playerHandler.Get(); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -2,24 +2,16 @@
 
 #include <cstdint>
 
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
 #include "game/growth/subjects.h"
 #include "game/saves/saves.h"
+#include "game/services/events_analytics.h"
 
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(InventoryEat);
-
-namespace {
-IFoodAnalytics*& Sender() {
-    static IFoodAnalytics* sender = nullptr;
-    return sender;
-}
-}  // namespace
-
-void InventoryEat::SetAnalytics(IFoodAnalytics* sender) { Sender() = sender; }
-IFoodAnalytics* InventoryEat::Analytics() { return Sender(); }
 
 void InventoryEat::Start() { Listen(GameEvents::OnGameWinAnalytics, &InventoryEat::OnGameWinAnalytics); }
 
@@ -35,11 +27,10 @@ engine::Json InventoryEat::ToJson() const { return {{"burgers", _countBurger}, {
 
 // Raised before the win is counted, so the level just played is LevelComplete + 1.
 void InventoryEat::OnGameWinAnalytics() {
-    IFoodAnalytics* sender = Analytics();
+    EventsAnalytics* sender = EventsAnalytics::Instance();
     if (!sender) return;
     const engine::Vec2 eats{static_cast<float>(_countBurger), static_cast<float>(_countBrocoli)};
-    const int completed = Saves::LevelComplete().Value();
-    const int level = completed < INT32_MAX ? completed + 1 : completed;
+    const int level = EventsAnalytics::LevelNumber();
     if (level <= LAST_LEVEL_FOOD_EVENT) sender->AnalyticsEventEats("level_" + std::to_string(level), eats);
     sender->AnalyticsEventComplete(eats);
 }

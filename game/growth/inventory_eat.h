@@ -10,15 +10,6 @@ namespace game {
 
 class ISubjects;
 
-// The analytics sender's two food events (x = burgers, y = broccoli). The analytics subsystem
-// installs its sender here while it exists; with none installed nothing is sent.
-class IFoodAnalytics {
-public:
-    virtual ~IFoodAnalytics() = default;
-    virtual void AnalyticsEventEats(const std::string& levelName, engine::Vec2 eats) = 0;
-    virtual void AnalyticsEventComplete(engine::Vec2 eats) = 0;
-};
-
 class InventoryEat : public engine::Component {
 public:
     // The food event is only sent for the first levels.
@@ -33,9 +24,6 @@ public:
     int CountBrocoli() const { return _countBrocoli; }
     // {"burgers": n, "broccoli": n}
     engine::Json ToJson() const;
-
-    static void SetAnalytics(IFoodAnalytics* sender);
-    static IFoodAnalytics* Analytics();
 
 protected:
     void Start() override;

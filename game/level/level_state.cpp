@@ -1,5 +1,6 @@
 // The level in the --state-out snapshot: what is placed and what comes next, the level's number,
 // its palette and the kind of finish its track ends in (with the boss period that chose it).
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/entity.h"
 #include "game/core/level_manager.h"

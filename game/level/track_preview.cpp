@@ -7,6 +7,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/fields.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/entity.h"
 #include "engine/core/world.h"

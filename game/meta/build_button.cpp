@@ -13,7 +13,7 @@
 #include "game/core/vibration_config.h"
 #include "game/meta/meta_game_controller.h"
 #include "game/meta/meta_helpers.h"
-#include "game/meta/meta_services.h"
+#include "game/services/ad_placements.h"
 #include "game/saves/saves.h"
 #include "game/ui/ui.h"
 
@@ -94,18 +94,17 @@ void BuildButtonComponent::SetPremium(bool isPremium) { meta::SetActive(_premium
 
 void BuildButtonComponent::OnClicked(bool isAds) {
     if (_isBuild) return;  // one build per press; the button hides right after
-    if (isAds && Saves::ForceRewardedAds().Value() == 0)
-        if (IMetaRewardedAds* ads = MetaServices::RewardedAds()) {
-            UI* ui = UI::Instance();
-            const int panel = ui ? ui->CurrentPanelId() : -1;
-            std::string placement = panel >= 0 ? engine::EnumName(static_cast<PanelId>(panel)) : std::string();
-            engine::Ref<BuildButtonComponent> self(this);
-            ads->ShowRewarded(placement, [self] {
-                if (self) self->ToBuildBuilding(true);
-            });
-            return;
-        }
-    ToBuildBuilding(isAds);
+    if (!isAds || AdPlacements::RewardsAtOnce()) {
+        ToBuildBuilding(isAds);
+        return;
+    }
+    UI* ui = UI::Instance();
+    // The meta-game's own screen when the switcher has none open.
+    const int panel = ui && ui->CurrentPanelId() >= 0 ? ui->CurrentPanelId() : int(PanelId::Location);
+    engine::Ref<BuildButtonComponent> self(this);
+    AdPlacements::ShowBuildStep(static_cast<PanelId>(panel), [self] {
+        if (self) self->ToBuildBuilding(true);
+    });
 }
 
 void BuildButtonComponent::ToBuildBuilding(bool isAds) {

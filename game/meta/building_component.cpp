@@ -12,7 +12,7 @@
 #include "game/meta/building_state.h"
 #include "game/meta/meta_game_controller.h"
 #include "game/meta/meta_helpers.h"
-#include "game/meta/meta_services.h"
+#include "game/services/events_analytics.h"
 #include "game/meta/player_meta.h"
 #include "game/saves/saves.h"
 
@@ -150,7 +150,7 @@ void BuildingComponent::CompleteBuild() {
         _requested = false;
         if (auto* meta = MetaGameController::Instance()) meta->OnBuildMetaExit.Raise(GetEntity().Name());
     }
-    if (IMetaAnalytics* analytics = MetaServices::Analytics()) {
+    if (EventsAnalytics* analytics = EventsAnalytics::Instance()) {
         std::string name = _name;
         if (BuildingComponent* twin = _cloneBuilding.Get()) name += twin->IsBuilt() ? "_2" : "_1";
         analytics->AnalyticsEventBuildingComplete(name);

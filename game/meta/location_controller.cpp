@@ -13,7 +13,7 @@
 #include "game/meta/location_manager.h"
 #include "game/meta/location_world_loader.h"
 #include "game/meta/meta_exits.h"
-#include "game/meta/meta_services.h"
+#include "game/services/events_analytics.h"
 #include "game/meta/meta_helpers.h"
 #include "game/saves/saves.h"
 #include "game/ui/ui.h"
@@ -95,7 +95,8 @@ void LocationController::CloseMeta() { LeaveMetaGame(SceneName::Location); }
 void LocationController::OnCloseMetaGame() {
     if (IsDestroyRequested()) return;  // a second close in the same frame
     GameManager* gm = GameManager::Instance();
-    if (IMetaAnalytics* analytics = MetaServices::Analytics()) analytics->AnalyticsEventBuildingExit(gm ? gm->BuildingComplete : 0);
+    if (EventsAnalytics* analytics = EventsAnalytics::Instance())
+        analytics->AnalyticsEventBuildingExit(gm ? gm->BuildingComplete : 0);
     if (gm) {
         if (engine::Entity* light = gm->DirectionLight()) light->SetActive(true);
         if (engine::Entity* camera = gm->FollowCamera()) camera->SetActive(true);

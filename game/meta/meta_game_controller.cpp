@@ -10,7 +10,7 @@
 #include "game/core/game_assets.h"
 #include "game/core/game_events.h"
 #include "game/core/game_manager.h"
-#include "game/meta/meta_services.h"
+#include "game/services/events_analytics.h"
 #include "game/ui/ui.h"
 
 namespace game {
@@ -31,7 +31,7 @@ void MetaGameController::Start() {
         if (engine::EventSystem* input = gm->EventSystem()) input->SetEnabled(false);
         gm->BuildingComplete = 0;
     }
-    if (IMetaAnalytics* analytics = MetaServices::Analytics()) analytics->AnalyticsEventBuildingEnter();
+    if (EventsAnalytics* analytics = EventsAnalytics::Instance()) analytics->AnalyticsEventBuildingEnter();
     if (GameAssets::Instance() && _canvas) _canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
 }
 

@@ -1,5 +1,6 @@
 // The meta-game in the --state-out snapshot: the current location with what is built in it and
 // whether the start screen's badge is lit; and the schedule of local notifications.
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/world.h"
 #include "engine/platform/local_notifications.h"

@@ -2,6 +2,7 @@
 
 #include "engine/camera/camera_extensions.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/log.h"

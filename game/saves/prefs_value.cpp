@@ -19,44 +19,31 @@ void SaveNow() {
     if (batchDepth == 0) Store().Save();
 }
 
-// The store answers the caller's default for a key of another type; asking with two different
-// defaults tells a stored value from a type clash.
 void WarnWrongType(const std::string& key, const char* expected) {
     engine::Log::Warning("preference \"" + key + "\" does not hold " + expected + "; using the default");
 }
 
-std::optional<int32_t> StoredInt(const std::string& key) {
-    if (!Store().HasKey(key)) return std::nullopt;
-    int32_t a = Store().GetInt(key, INT32_MIN), b = Store().GetInt(key, INT32_MAX);
-    if (a != b) {
-        WarnWrongType(key, "an integer");
-        return std::nullopt;
-    }
-    return a;
+// The stored value when the key holds the type asked for; a key of another type is warned about
+// and reads as absent.
+template <class T>
+std::optional<T> Stored(const std::string& key, std::optional<T> value, const char* expected) {
+    if (!value && Store().HasKey(key)) WarnWrongType(key, expected);
+    return value;
 }
 
+std::optional<int32_t> StoredInt(const std::string& key) { return Stored(key, Store().TryGetInt(key), "an integer"); }
+
 std::optional<float> StoredFloat(const std::string& key) {
-    if (!Store().HasKey(key)) return std::nullopt;
-    float a = Store().GetFloat(key, -1.0f), b = Store().GetFloat(key, 1.0f);
-    if (a != b && !(std::isnan(a) && std::isnan(b))) {
-        WarnWrongType(key, "a float");
-        return std::nullopt;
-    }
-    if (!std::isfinite(a)) {
+    std::optional<float> v = Stored(key, Store().TryGetFloat(key), "a float");
+    if (v && !std::isfinite(*v)) {
         WarnWrongType(key, "a finite float");
         return std::nullopt;
     }
-    return a;
+    return v;
 }
 
 std::optional<std::string> StoredString(const std::string& key) {
-    if (!Store().HasKey(key)) return std::nullopt;
-    std::string a = Store().GetString(key, "a"), b = Store().GetString(key, "b");
-    if (a != b) {
-        WarnWrongType(key, "a text");
-        return std::nullopt;
-    }
-    return a;
+    return Stored(key, Store().TryGetString(key), "a text");
 }
 
 }  // namespace
@@ -134,7 +121,7 @@ void PrefsString::SetValue(const std::string& value) {
     Store().SetString(_key, value);
     // The store refuses text that is not UTF-8 (with an error line); keep the old value then, so
     // the cache never announces what is not stored.
-    if (Store().GetString(_key, value + '\x01') != value) return;
+    if (Store().TryGetString(_key) != value) return;
     _valueCached = value;
     SaveNow();
     const std::string raised = _valueCached;  // a listener may write again while others still run

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/content/json.h"
 #include "engine/content/json_text.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"

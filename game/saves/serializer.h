@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/content/fields.h"
+#include "engine/content/json.h"
 
 namespace game {
 

@@ -7,6 +7,7 @@
 #include "game/player/camera_controller.h"
 #include "game/player/player_handler.h"
 #include "game/player/touch_input.h"
+#include "game/services/events_analytics.h"
 #include "game/states/idle_state.h"
 #include "game/states/physics_movement.h"
 
@@ -108,7 +109,9 @@ void DeadState::LogicUpdate() {
         if (auto* camera = _cameraController.Get()) camera->SwitchState(PlayerStates::DeadFallState);
     if (_isComplete || engine::Time::TimeSinceStart() - _timeDuration <= _durationDeath) return;
     _isComplete = true;
-    if (!player->IsFinish()) GameEvents::OnGameLose.Raise();
+    if (player->IsFinish()) return;
+    if (EventsAnalytics* analytics = EventsAnalytics::Instance()) analytics->AnalyticsEventLose();
+    GameEvents::OnGameLose.Raise();
 }
 
 void DeadState::FinishLogic() { _stateSwitcher->SwitchState<IdleState>(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/content/state_dump.h"
 #include "engine/render/skinned_mesh_renderer.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/state_dump.h"
+#include "engine/content/json.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -8,65 +8,25 @@
 //   game::GameAssets& assets = world.PlaceGameAssets();   // heroine, edibles, finishes as authored
 //   world.Frames(3);
 //
-// Header only: the support library is shared with the engine's tests, which do not link the game.
-#include <gtest/gtest.h>
+// Only the game's test programs may use it: they link the game, the engine's do not.
+#include <string>
 
-#include "engine/content/assets.h"
-#include "engine/content/fields.h"
-#include "engine/core/world.h"
-#include "engine/input/input.h"
-#include "game/core/game_assets.h"
-#include "game/core/game_events.h"
-#include "game/saves/saves.h"
 #include "support/test_world.h"
+
+namespace game {
+class GameAssets;
+}
 
 namespace test {
 
 class GameTestWorld : public TestWorld {
 public:
-    explicit GameTestWorld(TestWorldOptions options = {}) : TestWorld(Reset(std::move(options))) {
-        game::Saves::Reload();  // from the store this world pointed at its own folder
-    }
-    ~GameTestWorld() { engine::Input::Reset(); }
+    explicit GameTestWorld(TestWorldOptions options = {});
+    ~GameTestWorld();
 
     // A GameAssets entity with the fields the game scene authors (scenes/game.json); references to
     // other entities of that scene are left unset.
-    game::GameAssets& PlaceGameAssets(const std::string& scene = "scenes/game.json") {
-        auto* assets = World().CreateEntity("GameAssets")->AddComponent<game::GameAssets>();
-        std::string error;
-        auto doc = engine::Assets::LoadJson(scene, &error);
-        const engine::Json* fields = doc ? FindComponent(*doc, "GameAssets") : nullptr;
-        if (!fields) {
-            ADD_FAILURE() << scene << " has no GameAssets component " << error;
-            return *assets;
-        }
-        engine::ReadContext ctx(scene);
-        ctx.onRef = [](engine::RefRequest) {};
-        engine::Fields f(ctx, *fields);
-        assets->Reflect(f);
-        EXPECT_FALSE(ctx.Failed()) << ctx.ErrorText();
-        return *assets;
-    }
-
-private:
-    static TestWorldOptions Reset(TestWorldOptions options) {
-        game::GameEvents::ClearAll();
-        engine::Input::Reset();
-        return options;
-    }
-    // The first component of `type` anywhere in a scene document's entity tree.
-    static const engine::Json* FindComponent(const engine::Json& node, const std::string& type) {
-        if (node.is_object()) {
-            if (auto c = node.find("components"); c != node.end() && c->is_array())
-                for (auto& component : *c)
-                    if (component.is_object() && component.value("type", "") == type) return &component;
-            for (const char* list : {"entities", "children"})
-                if (auto l = node.find(list); l != node.end() && l->is_array())
-                    for (auto& child : *l)
-                        if (auto* found = FindComponent(child, type)) return found;
-        }
-        return nullptr;
-    }
+    game::GameAssets& PlaceGameAssets(const std::string& scene = "scenes/game.json");
 };
 
 }  // namespace test

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/content/assets.h"
 #include "engine/content/boot.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -46,6 +47,12 @@ void WriteFile(const std::string& dir, const std::string& relativePath, const st
     fs::path p = fs::path(dir) / relativePath;
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string WriteAndCheck(const std::string& dir, const std::string& assetPath, const std::string& text) {
+    WriteFile(dir, assetPath, text);
+    engine::Assets::ClearCache();
+    return engine::Assets::Check(assetPath);
 }
 
 TestWorld::TestWorld(TestWorldOptions options) {

@@ -36,5 +36,8 @@ private:
 std::string MakeTempDir(const std::string& prefix = "snack-test");
 // Writes `text` to `dir/relativePath`, creating folders.
 void WriteFile(const std::string& dir, const std::string& relativePath, const std::string& text);
+// Writes a content file into the assets folder `dir` and checks it as the content checker would
+// (the cache emptied first): "" when it loads, else its errors.
+std::string WriteAndCheck(const std::string& dir, const std::string& assetPath, const std::string& text);
 
 }  // namespace test

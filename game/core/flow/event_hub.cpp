@@ -12,6 +12,8 @@
 #include "game/core/game_settings_manager.h"
 #include "game/saves/data_provider.h"
 #include "game/saves/saves.h"
+#include "game/services/analytic_events.h"
+#include "game/services/events_analytics.h"
 #include "game/ui/ui.h"
 
 namespace game {
@@ -55,6 +57,7 @@ EventHub::WinChoice EventHub::ChooseAfterGateWin(const GameSettings& settings, i
 int EventHub::CountWin(int coins) {
     GameEvents::OnGameWinAnalytics.Raise();
     Saves::LevelComplete().Add(1);
+    if (EventsAnalytics::Instance()) AnalyticEvents::NotifyLevelCompleted(Saves::LevelComplete().Value());
     if (GameManager* gm = GameManager::Instance()) gm->SetCoinLevel(coins);
     return Saves::LevelComplete().Value();
 }
@@ -88,6 +91,7 @@ void EventHub::GameGateWin(int coins) {
 
 void EventHub::GameLose() {
     OpenUiPanel(PanelId::LosePanel);
+    if (EventsAnalytics* analytics = EventsAnalytics::Instance()) analytics->AnalyticsEventFailLevel();
     engine::Log::Line("LOSE");
 }
 
@@ -105,6 +109,10 @@ void EventHub::GameLoad() {
 
 void EventHub::GameStart() {
     Saves::LevelCountTapToPlay().Add(1);
+    if (EventsAnalytics* analytics = EventsAnalytics::Instance()) {
+        analytics->AnalyticsEventTapToPlay();
+        analytics->AnalyticsEventStartLevel();
+    }
     OpenUiPanel(PanelId::GamePlayPanel);
 }
 

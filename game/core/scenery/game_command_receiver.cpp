@@ -1,6 +1,7 @@
 #include "game/core/scenery/game_command_receiver.h"
 
 
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/entity.h"

@@ -4,6 +4,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/handlers.h"
+#include "engine/content/json.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"

@@ -67,11 +67,7 @@ protected:
     }
     void TearDown() override { world.reset(); }
 
-    std::string Check(const std::string& file, const std::string& text) {
-        test::WriteFile(dir, file, text);
-        Assets::ClearCache();
-        return Assets::Check(file);
-    }
+    std::string Check(const std::string& file, const std::string& text) { return test::WriteAndCheck(dir, file, text); }
 
     std::string dir;
     std::unique_ptr<test::TestWorld> world;

@@ -4,6 +4,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/handlers.h"
+#include "engine/content/json.h"
 #include "engine/content/kind_field.h"
 #include "engine/content/registry.h"
 #include "engine/content/template.h"
@@ -84,11 +85,7 @@ protected:
         dir = test::MakeTempDir("mechanisms");
         world = std::make_unique<test::TestWorld>(test::TestWorldOptions{.assetsDir = dir});
     }
-    std::string Check(const std::string& file, const std::string& text) {
-        test::WriteFile(dir, file, text);
-        Assets::ClearCache();
-        return Assets::Check(file);
-    }
+    std::string Check(const std::string& file, const std::string& text) { return test::WriteAndCheck(dir, file, text); }
     std::string dir;
     std::unique_ptr<test::TestWorld> world;
 };
@@ -164,7 +161,7 @@ TEST_F(MechanismsTest, KindsAreAuthoredByNameAndCreatedWithTheirArguments) {
     EXPECT_FLOAT_EQ(dynamic_cast<Wait&>(*steps[0]).seconds, 0.5f);
     EXPECT_NE(dynamic_cast<Blink*>(steps[1].get()), nullptr);
     EXPECT_EQ(Kinds<Step>::NameOf(*steps[0]), "Wait");
-    Json written = FieldCodec<std::unique_ptr<Step>>::Write(steps[0]);
+    Json written = WriteField(steps[0]);
     EXPECT_EQ(written, (Json{{"type", "Wait"}, {"_time", 0.5}}));
 
     std::string error = Check("bad.json", R"({"type": "Template", "root": {"components": [{"type": "Script",

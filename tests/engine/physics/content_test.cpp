@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/content/template.h"
@@ -146,7 +147,7 @@ TEST(PhysicsContentTest, LayerMasksReadNamesNumbersAndKeywords) {
         EXPECT_FALSE(ctx.Failed()) << ctx.ErrorText();
         EXPECT_EQ(m.value, c.expected) << c.j.dump();
         LayerMask back;
-        FieldCodec<LayerMask>::Read(FieldCodec<LayerMask>::Write(m), back, ctx);
+        FieldCodec<LayerMask>::Read(WriteField(m), back, ctx);
         EXPECT_EQ(back.value, m.value) << "written masks read back";
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "engine/content/json.h"
 #include "engine/platform/preferences.h"
 #include "platform_test_support.h"
 #include "support/kill_loop.h"

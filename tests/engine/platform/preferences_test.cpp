@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/content/json.h"
 #include "platform_test_support.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/render/font.h"
 #include "engine/ui/canvas_group.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/fields.h"
+#include "engine/content/json.h"
 #include "engine/core/world.h"
 #include "game/core/config_game.h"
 #include "game/core/haptics.h"

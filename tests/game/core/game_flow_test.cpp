@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/content/template.h"
 #include "engine/core/log.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/template.h"
+#include "engine/content/json.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"

@@ -7,6 +7,7 @@
 
 #include "engine/camera/dolly_cart.h"
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -22,6 +23,8 @@
 #include "game/growth/treadmill_eats.h"
 #include "game/player/player_handler.h"
 #include "game/saves/saves.h"
+#include "support/analytics_events.h"
+#include "support/game_services.h"
 #include "support/game_test_world.h"
 
 namespace {
@@ -197,15 +200,19 @@ TEST(CoinTest, EveryCoinPaysExactlyOneWhateverItsAmount) {
     }
 }
 
-struct FakeAnalytics : game::IFoodAnalytics {
-    std::vector<std::string> calls;
-    void AnalyticsEventEats(const std::string& levelName, engine::Vec2 eats) override {
-        calls.push_back(levelName + " " + std::to_string(int(eats.x)) + "/" + std::to_string(int(eats.y)));
+// The food events the analytics sender logged: "level_3 2/1" (burgers/broccoli), "complete 2/1".
+std::vector<std::string> FoodEvents() {
+    std::vector<std::string> out;
+    for (const engine::Json& e : test::LoggedEvents()) {
+        const std::string name = e.value("name", "");
+        const engine::Json p = e.value("params", engine::Json::object());
+        auto count = [&](const char* key) { return std::to_string(int(p.value(key, 0.0))); };
+        if (name.rfind("level_", 0) == 0 && name != "level_start" && name != "level_finish")
+            out.push_back(name + " " + count("burger") + "/" + count("broccoli"));
+        if (name == "game_complete_level") out.push_back("complete " + count("burger_count") + "/" + count("broccoli_count"));
     }
-    void AnalyticsEventComplete(engine::Vec2 eats) override {
-        calls.push_back("complete " + std::to_string(int(eats.x)) + "/" + std::to_string(int(eats.y)));
-    }
-};
+    return out;
+}
 
 struct InventoryScene {
     test::GameTestWorld world;
@@ -245,14 +252,12 @@ TEST(InventoryEatTest, AWinSendsTheFoodEventForTheFirstNineLevelsAndAlwaysTheCom
                           Case{INT32_MAX, {"complete 2/1"}}}) {  // the last countable level
         SCOPED_TRACE(c.levelComplete);
         InventoryScene s;
-        FakeAnalytics sender;
-        game::InventoryEat::SetAnalytics(&sender);
+        test::PlaceAnalytics(s.world.World());
         game::Saves::LevelComplete().SetValue(c.levelComplete);
         s.Eat(EatType::Burger, 2);
         s.Eat(EatType::Broccole);
         game::GameEvents::OnGameWinAnalytics.Raise();
-        EXPECT_EQ(sender.calls, c.calls);
-        game::InventoryEat::SetAnalytics(nullptr);
+        EXPECT_EQ(FoodEvents(), c.calls);
     }
 }
 
@@ -260,14 +265,12 @@ TEST(InventoryEatTest, NothingIsSentWithoutASenderOrAfterTheHeroineIsGone) {
     InventoryScene s;
     s.Eat(EatType::Burger);
     game::GameEvents::OnGameWinAnalytics.Raise();  // no sender: nothing to call, nothing breaks
-    FakeAnalytics sender;
-    game::InventoryEat::SetAnalytics(&sender);
+    test::PlaceAnalytics(s.world.World());
     s.world->Destroy(&s.inventory->GetEntity());
     s.world.Frames(1);
     game::GameEvents::OnGameWinAnalytics.Raise();
-    EXPECT_TRUE(sender.calls.empty());
+    EXPECT_TRUE(FoodEvents().empty());
     EXPECT_FALSE(game::GameEvents::OnGameWinAnalytics.HasListeners());
-    game::InventoryEat::SetAnalytics(nullptr);
 }
 
 // A belt with two entries (1 s and 2 s), a straight path and an end trigger 6 units ahead.

@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"

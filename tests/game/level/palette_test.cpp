@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"

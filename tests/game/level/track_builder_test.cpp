@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/content/json.h"
 #include "engine/core/random.h"
 #include "game/level/level_controller.h"
 #include "game/saves/saves.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/content/template.h"
+#include "engine/content/json.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/template.h"
 #include "engine/core/entity.h"
 #include "engine/core/time.h"

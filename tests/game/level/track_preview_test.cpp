@@ -7,6 +7,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/fields.h"
+#include "engine/content/json.h"
 #include "engine/core/random.h"
 #include "engine/platform/preferences.h"
 #include "game/level/track_preview.h"

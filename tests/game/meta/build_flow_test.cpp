@@ -4,6 +4,7 @@
 
 #include "engine/render/text_mesh.h"
 #include "engine/ui/button.h"
+#include "support/game_services.h"
 
 namespace game::meta_test {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(BuildFlowTest, BuildingSpendsThePriceOnceRecordsItAndShowsIt) {
     EXPECT_FALSE(Child(Building("Cheap"), "Unlock")->ActiveInHierarchy());  // the plot is cleared
     EXPECT_EQ(Saved(), (std::vector<std::pair<int, int>>{{0, 0}, {0, 2}}));
     EXPECT_EQ(location->CountEventMeta(), 0);
-    EXPECT_EQ(analytics.events, (std::vector<std::string>{"building_enter", "complete cheap"}));
+    EXPECT_EQ(analytics.Events(), (std::vector<std::string>{"building_enter", "complete cheap"}));
 
     // The next visit loads it as finished.
     Visit();
@@ -132,7 +133,7 @@ TEST_F(BuildFlowTest, TwinsReportWhichOfThePairWasBuiltFirst) {
     MoveTo(1.6f, 8);
     ASSERT_TRUE(Button()->IsShown());
     Button()->OnClicked(false);
-    EXPECT_EQ(analytics.events, (std::vector<std::string>{"building_enter", "complete twin_1", "complete twin_2"}));
+    EXPECT_EQ(analytics.Events(), (std::vector<std::string>{"building_enter", "complete twin_1", "complete twin_2"}));
 }
 
 TEST_F(BuildFlowTest, TheLastBuildingCompletesTheLocationAfterItsDelay) {
@@ -155,19 +156,18 @@ TEST_F(BuildFlowTest, TheLastBuildingCompletesTheLocationAfterItsDelay) {
 }
 
 TEST_F(BuildFlowTest, TheVideoVariantBuildsForAWatchedVideoWithoutCoins) {
-    struct Ads : IMetaRewardedAds {
-        void ShowRewarded(const std::string&, std::function<void()> r) override { reward = std::move(r); }
-        std::function<void()> reward;
-    } ads;
-    MetaServices::SetRewardedAds(&ads);
+    test::QuickAds quick({});
+    Saves::PrivacyPolicy().SetValue(1);
+    test::PlaceAds(world.World());
     Saves::SoftCurrency().SetValue(300);
     Visit();
+    world.Seconds(0.5f);  // the network starts and loads a video
     MoveTo(8, 0);
     Button()->OnClickUIBuild(true);
     EXPECT_EQ(State("Cheap"), BuildingState::Active);  // nothing until the video has been watched
-    ASSERT_TRUE(ads.reward);
-    ads.reward();
-    MetaServices::SetRewardedAds(nullptr);
+    ASSERT_NE(engine::Services::Ads()->CurrentScreen(), nullptr);
+    EXPECT_EQ(engine::Services::Ads()->CurrentScreen()->placement, "11") << "the meta-game screen's number";
+    ASSERT_TRUE(test::WatchAdvert(world));
     EXPECT_EQ(State("Cheap"), BuildingState::Open);
     EXPECT_EQ(Saves::SoftCurrency().Value(), 300);
 }

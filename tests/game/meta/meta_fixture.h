@@ -20,10 +20,11 @@
 #include "game/meta/building_state.h"
 #include "game/meta/location_component.h"
 #include "game/meta/meta_game_controller.h"
-#include "game/meta/meta_services.h"
 #include "game/meta/player_meta.h"
 #include "game/saves/saves.h"
 #include "game/saves/serializer.h"
+#include "game/services/events_analytics.h"
+#include "support/analytics_events.h"
 #include "support/test_world.h"
 
 namespace game::meta_test {
@@ -101,12 +102,20 @@ inline std::string Assets() {
     return dir;
 }
 
-class RecordingAnalytics : public IMetaAnalytics {
-public:
-    void AnalyticsEventBuildingEnter() override { events.push_back("building_enter"); }
-    void AnalyticsEventBuildingExit(int n) override { events.push_back("building_exit " + std::to_string(n)); }
-    void AnalyticsEventBuildingComplete(const std::string& name) override { events.push_back("complete " + name); }
-    std::vector<std::string> events;
+// The building events the analytics sender logged, as "building_enter", "building_exit 2",
+// "complete cheap".
+struct RecordingAnalytics {
+    std::vector<std::string> Events() const {
+        std::vector<std::string> out;
+        for (const engine::Json& e : test::LoggedEvents()) {
+            const std::string name = e.value("name", "");
+            const engine::Json params = e.value("params", engine::Json::object());
+            if (name == "building_enter") out.push_back(name);
+            if (name == "building_exit") out.push_back(name + " " + params.value("building", engine::Json()).dump());
+            if (name == "building_\xD1\x81omplete") out.push_back("complete " + params.value("building_number", ""));
+        }
+        return out;
+    }
 };
 
 class MetaWorldTest : public ::testing::Test {
@@ -114,11 +123,10 @@ protected:
     MetaWorldTest() : world(test::TestWorldOptions{Assets()}) {}
     void SetUp() override {
         Saves::Reload();
-        MetaServices::SetAnalytics(&analytics);
+        world->CreateEntity("EventsAnalytics")->AddComponent<EventsAnalytics>();
         logToken = engine::Log::AddListener([this](engine::LogLevel, std::string_view text) { lines.emplace_back(text); });
     }
     void TearDown() override {
-        MetaServices::SetAnalytics(nullptr);
         engine::Log::RemoveListener(logToken);
     }
     // The scene and a fresh world (a new visit).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/assets.h"
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/content/template.h"
 #include "engine/ui/canvas_group.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/content/json.h"
 #include "engine/platform/preferences.h"
 #include "game/saves/saves.h"
 #include "support/game_test_world.h"

@@ -4,6 +4,7 @@
 
 #include "../player/heroine_test_scene.h"
 #include "engine/camera/virtual_camera.h"
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/render/camera.h"
 #include "game/core/game_assets.h"

@@ -1,0 +1,47 @@
+#include "game/services/advertising.h"
+
+#include "engine/core/world.h"
+
+namespace game {
+
+engine::ConcurrentQueue<CallbackTypes>& Advertising::CallbacksToDispatch() {
+    static engine::ConcurrentQueue<CallbackTypes> queue;
+    return queue;
+}
+
+std::function<void()>& Advertising::ActionCallback() {
+    static std::function<void()> callback;
+    return callback;
+}
+
+std::optional<std::vector<std::function<void()>>>& Advertising::ActionsCallback() {
+    static std::optional<std::vector<std::function<void()>>> callbacks;
+    return callbacks;
+}
+
+void Advertising::Awake() {
+    const bool first = !Instance();
+    if (!ClaimInstance(this)) {
+        // A later scene brought its own: the first one stays.
+        GetEntity().SetActive(false);
+        engine::World::Get().Destroy(&GetEntity());
+        return;
+    }
+    if (first) {
+        // Whatever a network of an earlier world left queued belongs to nobody now.
+        CallbacksToDispatch().Clear();
+        ActionCallback() = nullptr;
+        ActionsCallback().reset();
+    }
+    engine::World::Get().DontDestroyOnLoad(&GetEntity());
+}
+
+void Advertising::OnDestroy() {
+    if (!HoldsInstance(this)) return;
+    ActionCallback() = nullptr;
+    ActionsCallback().reset();
+}
+
+bool Advertising::IsInstance() const { return HoldsInstance(this) && !Destroying(); }
+
+}  // namespace game
