@@ -7,6 +7,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/saves/saves.h"
+#include "game/services/ad_placements.h"
+#include "game/services/advertising.h"
 #include "game/ui/win_panel_base.h"
 
 namespace game {
@@ -25,6 +27,7 @@ void AddRewardedCoinsButton::Awake() {
 
 void AddRewardedCoinsButton::OnEnable() {
     _isSuccsed = false;
+    if (Advertising* ads = Advertising::Instance()) Listen(ads->OnRewardedAdClosed, &AddRewardedCoinsButton::OnAdvertClosed);
     ShowText();
     for (auto& fx : _fx)
         if (auto* e = fx.Get()) {
@@ -42,13 +45,18 @@ void AddRewardedCoinsButton::ShowText() {
     if (auto* t = _buttonText.Get()) t->text = std::to_string(_rewardedCoinsForButton);
 }
 
-std::string AddRewardedCoinsButton::Placement() const { return "boss_get_" + std::to_string(_bonusGateX) + "_coins"; }
+std::string AddRewardedCoinsButton::Placement() const { return AdPlacements::BonusCoinsPlacement(_bonusGateX); }
 
 void AddRewardedCoinsButton::OnClick() {
     if (_isSuccsed) return;
-    // The game has no ad service yet, so the reward is paid at once; with one, a rewarded advert
-    // of Placement() pays it unless rewarded adverts are forced off or this is the free button.
-    AddCoins();
+    engine::Ref<AddRewardedCoinsButton> self(this);
+    AdPlacements::ShowBonusCoins(_bonusGateX, _ifFirstSession, [self] {
+        if (auto* button = self.Get(); button && !button->_isSuccsed) button->AddCoins();
+    });
+}
+
+void AddRewardedCoinsButton::OnAdvertClosed() {
+    if (!_isSuccsed) OnRewardedClosed.Raise();
 }
 
 void AddRewardedCoinsButton::AddCoins() {

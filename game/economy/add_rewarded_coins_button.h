@@ -47,6 +47,7 @@ protected:
 
 private:
     void ShowText();
+    void OnAdvertClosed();
 
     engine::Ref<engine::Button> _button;
     engine::Ref<engine::Text> _buttonText;

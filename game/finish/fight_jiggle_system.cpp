@@ -11,11 +11,12 @@
 #include "game/core/game_events.h"
 #include "game/core/scheduling.h"
 #include "game/finish/fight_gate.h"
-#include "game/finish/win_interstitial.h"
 #include "game/player/finish_camera_controller.h"
 #include "game/player/player_handler.h"
 #include "game/core/game_manager.h"
 #include "game/saves/saves.h"
+#include "game/services/ad_placements.h"
+#include "game/services/events_analytics.h"
 #include "game/ui/fight_jiggle_panel.h"
 
 namespace game {
@@ -247,16 +248,16 @@ void FightJiggleSystem::EndFight(bool playerWon) {
         const int coins = _coinsWin;
         FunctionTimer::Create(
             [coins] {
-                // The analytics sender reports the boss win here (AnalyticsEventBossWin).
+                if (EventsAnalytics* analytics = EventsAnalytics::Instance()) analytics->AnalyticsEventBossWin();
                 Saves::FightAssComplete().Add(1);
-                TryWinInterstitial(WinMoment::BeforeWin, "int_win");
+                AdPlacements::TryWinInterstitial(WinInterstitialMoment::FightWon);
                 GameEvents::OnGameGateWin.Raise(coins);
             },
             _timeDurationFinishGame);
     } else {
         FunctionTimer::Create(
             [] {
-                // The analytics sender reports the lost boss fight here (AnalyticsEventBossNotDefeated).
+                if (EventsAnalytics* analytics = EventsAnalytics::Instance()) analytics->AnalyticsEventBossNotDefeated();
                 GameEvents::OnGameLose.Raise();
             },
             _timeDurationLoseGame);

@@ -1,5 +1,6 @@
 // The jiggle fight in the --state-out snapshot (null outside a boss level): whether it runs, whose
 // turn it is, both fighters' health, the rival's name and what the fight gate's arrow points at.
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "game/finish/fight_gate.h"
 #include "game/finish/fight_jiggle_system.h"

@@ -2,7 +2,7 @@
 
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
-#include "game/finish/win_interstitial.h"
+#include "game/services/ad_placements.h"
 
 namespace game {
 
@@ -12,7 +12,7 @@ ENGINE_REGISTER_COMPONENT(GameplayLosePanel);
 void GameplayWinPanel::OnClick() {
     if (_clicked) return;
     _clicked = true;
-    TryWinInterstitial(WinMoment::LeavingPanel, "int_win");
+    AdPlacements::TryWinInterstitial(WinInterstitialMoment::WinPanelClosed);
     GameEvents::OnRestartGame.Raise();
 }
 

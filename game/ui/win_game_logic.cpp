@@ -9,7 +9,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
 #include "game/economy/add_rewarded_coins_button.h"
-#include "game/finish/win_interstitial.h"
+#include "game/services/ad_placements.h"
 #include "game/saves/saves.h"
 #include "game/ui/win_panel_base.h"
 
@@ -53,7 +53,7 @@ void WinGameLogic::Initialise() {
 void WinGameLogic::CloseWinGatePanel() {
     if (_closed) return;
     _closed = true;
-    TryWinInterstitial(WinMoment::LeavingPanel, "int_win");
+    AdPlacements::TryWinInterstitial(WinInterstitialMoment::WinPanelClosed);
     GameEvents::OnRestartGame.Raise();
 }
 

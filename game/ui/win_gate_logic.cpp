@@ -12,7 +12,7 @@
 #include "game/core/game_settings_manager.h"
 #include "game/economy/add_rewarded_coins_button.h"
 #include "game/finish/bonus_gate_win.h"
-#include "game/finish/win_interstitial.h"
+#include "game/services/ad_placements.h"
 #include "game/saves/saves.h"
 
 namespace game {
@@ -85,7 +85,7 @@ engine::Routine WinGateLogic::CloseLater() {
     CloseWinGatePanel();
 }
 
-void WinGateLogic::TryShowInterstitial() { TryWinInterstitial(WinMoment::LeavingPanel, "complete_show_interstitial"); }
+void WinGateLogic::TryShowInterstitial() { AdPlacements::TryWinInterstitial(WinInterstitialMoment::BossWinPanelClosed); }
 
 void WinGateLogic::CloseWinGatePanel() {
     if (_closed) return;

@@ -12,7 +12,6 @@
 
 #include <string>
 
-#include "engine/content/fields.h"
 #include "engine/content/template.h"
 #include "engine/core/entity.h"
 #include "engine/core/transform.h"
@@ -23,6 +22,7 @@
 #include "game/finish/fight_jiggle_system.h"
 #include "game/finish/gate_arrow.h"
 #include "game/ui/fight_jiggle_panel.h"
+#include "support/game_services.h"
 #include "support/game_test_world.h"
 
 namespace game::test_fight {
@@ -43,12 +43,7 @@ inline engine::Entity* OpenPanelTemplate(engine::Entity& canvas, const std::stri
 // The authored game settings, through a settings manager as the game scene has one.
 inline void PlaceAuthoredSettings(engine::World& world) {
     auto* manager = world.CreateEntity("Settings")->AddComponent<GameSettingsManager>();
-    engine::ReadContext ctx("test");
-    ctx.onRef = [](engine::RefRequest) {};
-    const engine::Json fields = {{"_gameSettings", {{"asset", "settings/game_settings.json"}}}};
-    engine::Fields f(ctx, fields);
-    manager->Reflect(f);
-    EXPECT_FALSE(ctx.Failed()) << ctx.ErrorText();
+    test::SetFields(*manager, {{"_gameSettings", {{"asset", "settings/game_settings.json"}}}});
 }
 
 struct FightArena {

@@ -18,6 +18,8 @@
 #include "game/ui/lose_panel.h"
 #include "game/ui/ui.h"
 #include "game/ui/win_gate_logic.h"
+#include "game/services/advertising_adapter.h"
+#include "support/game_services.h"
 #include "support/screen_input.h"
 
 namespace game {
@@ -117,11 +119,16 @@ TEST_F(OutcomeFlowTest, ABossFightWonOpensTheBossWinScreenWhoseBonusMultipliesTh
     const int base = WinGateLogic::BossBase(Settings()._defaultBossCoin, Settings()._coeffBoss, 1);
     EXPECT_EQ(Saves::SoftCurrency().Value(), balance + base) << "the boss reward is credited at once";
 
-    // The bonus gate at x5, then the screen counts up and moves on by itself.
+    // The bonus gate at x5: a rewarded advert named after the multiplier pays the rest, then the
+    // screen counts up and moves on by itself.
     auto* bonus = world->Find("Canvas/WinGate/BonusGate")->GetComponent<BonusGateWin>();
     world.Frames(10);
     SetGateAngle(*world->Find("Canvas/WinGate/BonusGate/Menu/Dial/Arrow"), 0);
     bonus->OnClickStopArrow();
+    world.Seconds(0.7f);
+    EXPECT_EQ(AdvertisingAdapter::Placement(), "boss_get_5_coins");
+    EXPECT_EQ(Saves::SoftCurrency().Value(), balance + base) << "nothing before the advert was watched";
+    ASSERT_TRUE(test::WatchAdvert(world));
     ASSERT_TRUE(WaitForStart());
     EXPECT_EQ(Saves::SoftCurrency().Value(), balance + 5 * base);
     EXPECT_EQ(Saves::LevelComplete().Value(), 3);
