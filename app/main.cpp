@@ -31,7 +31,9 @@
 #include "engine/render/render_system.h"
 #include "engine/services/services_system.h"
 #include "engine/render/window.h"
+#include "game/level/chosen_track.h"
 #include "game/level/track_preview.h"
+#include "game/saves/saves.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -145,6 +147,10 @@ int main(int argc, char** argv) {
         engine::Log::Error(error);
         return 1;
     }
+    if (!opt.segments.empty() && !game::ChosenTrack::Set(opt.segments, &error)) {
+        std::fprintf(stderr, "snack-sprint: --segments: %s\n\n%s", error.c_str(), app::Usage().c_str());
+        return 2;
+    }
     if (opt.printTracks) {
         // A designer's preview: nothing is played and nothing is saved.
         if (!game::PrintTracks(*opt.printTracks, std::cout, &error)) {
@@ -153,6 +159,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (opt.level) game::Saves::LevelComplete().SetValue(*opt.level - 1);
     engine::StateDump::AddSection("prefs", [] { return engine::Preferences::Instance().ToJson(); });
 
     if (!opt.inputFile.empty() && !engine::Input::LoadScript(opt.inputFile, &error)) {

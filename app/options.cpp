@@ -27,6 +27,9 @@ std::string Usage() {
            "                       headless: the logical screen, 540x960)\n"
            "  --print-tracks N     print the generated tracks of levels 1..N as JSON (with --seed) and exit;\n"
            "                       writes no preferences\n"
+           "  --level N            start at level N (N >= 1): the saved level progress becomes N - 1\n"
+           "  --segments A,B,...   play a track of exactly these catalogue segments between a start segment and\n"
+           "                       the finish connector; a name is a segment file (glass_a) or a kind (Glass)\n"
            "  --ads SETTINGS       the ad network's loads for this run: fill=0..1, latency=SECONDS,\n"
            "                       fail=0|1 (1: every load fails), countdown=SECONDS, e.g. fill=0.8,latency=0.3,fail=0\n"
            "  --remote-config SRC  fetch the remote configuration from this JSON file or http(s) address\n"
@@ -127,6 +130,28 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
                 return false;
             }
             o.printTracks = int(n);
+        } else if (a == "--level") {
+            if (!(v = value(i, "--level"))) return false;
+            if (!ParseInt(v, n) || n < 1 || n > 1000000) {
+                *error = "--level takes a level number from 1, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            o.level = int(n);
+        } else if (a == "--segments") {
+            if (!(v = value(i, "--segments"))) return false;
+            o.segments.clear();
+            std::string list = v;
+            for (std::size_t start = 0;;) {
+                const std::size_t comma = list.find(',', start);
+                std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                if (name.empty()) {
+                    *error = "--segments takes names separated by commas, not \"" + list + "\"";
+                    return false;
+                }
+                o.segments.push_back(name);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
         } else if (a == "--ads") {
             if (!(v = value(i, "--ads"))) return false;
             std::string why;

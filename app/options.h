@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/services/services_system.h"
 
@@ -24,6 +25,8 @@ struct Options {
     int width = 540, height = 960;
     bool windowGiven = false;  // --window: this size, not the remembered one
     std::optional<int> printTracks;  // print the tracks of levels 1..N as JSON and exit
+    std::optional<int> level;        // start at this level (the saved progress becomes N - 1)
+    std::vector<std::string> segments;  // play a track of exactly these catalogue segments
     engine::ServiceCommandLine services;  // --ads, --remote-config
 };
 

@@ -3,9 +3,13 @@
 // other what happened. Holds no game state; the reactions live with the listeners.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "engine/content/fields.h"
+#include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/entity.h"
 #include "engine/core/math.h"
 
 namespace game {
@@ -14,47 +18,67 @@ class PlayerHandler;
 
 namespace detail {
 std::vector<std::function<void()>>& HubEventClears();
+// Notes one raise in the run's record of hub events (the "hub" section of the state snapshot).
+void RecordHubEvent(const char* name, engine::Json args);
+
+// An argument as the record shows it: numbers, texts and booleans as they are, vectors as arrays,
+// components by the name of their entity.
+template <class T>
+engine::Json HubArg(const T& value) {
+    if constexpr (std::is_base_of_v<engine::Component, T>) return value.GetEntity().Name();
+    else if constexpr (std::is_same_v<T, engine::Vec3>) return engine::Json::array({value.x, value.y, value.z});
+    else return value;
 }
+}  // namespace detail
 
 // An event of the hub. Each enrols itself when it is created, so that ClearAll reaches every event
-// of the hub, however many are added, without a list to keep up to date.
+// of the hub, however many are added, without a list to keep up to date; every raise is recorded
+// under the event's name.
 template <class... Args>
 class HubEvent : public engine::Event<Args...> {
 public:
-    HubEvent() { detail::HubEventClears().push_back([this] { this->Clear(); }); }
+    explicit HubEvent(const char* name) : name_(name) { detail::HubEventClears().push_back([this] { this->Clear(); }); }
+    void Raise(Args... args) {
+        detail::RecordHubEvent(name_, engine::Json::array({detail::HubArg(args)...}));
+        engine::Event<Args...>::Raise(args...);
+    }
+    const char* Name() const { return name_; }
+
+private:
+    const char* name_;
 };
 
 struct GameEvents {
-    static inline HubEvent<> OnGameLose;
-    static inline HubEvent<int> OnGameWin;       // coins won
-    static inline HubEvent<int> OnGameGateWin;   // coins won in the jiggle fight
-    static inline HubEvent<> OnGameWinAnalytics;
-    static inline HubEvent<> OnGameLoad;
-    static inline HubEvent<> OnGamePalitra;
-    static inline HubEvent<> OnGameStart;
-    static inline HubEvent<> OnAllRestartGame;
-    static inline HubEvent<> OnRestartGame;
-    static inline HubEvent<> OnCloseMetaGame;
-    static inline HubEvent<> OnFinishGame;
-    static inline HubEvent<> OnFightJiggleGame;
-    static inline HubEvent<> OnFightJiggleStart;
-    static inline HubEvent<PlayerHandler&> OnBeamStart;
-    static inline HubEvent<> OnBeamStop;
-    static inline HubEvent<> OnNotification;
-    static inline HubEvent<> OnInternetConnection;
-    static inline HubEvent<const std::string&, engine::Vec3> OnPraisePlay;  // word, where
-    static inline HubEvent<> OnFinishTapStart;
-    static inline HubEvent<> OnFinishBonusTap;
-    static inline HubEvent<int, int> OnFinishBonusAssTap;  // health to add; 1 to show praise
-    static inline HubEvent<> OnFinishTapPause;
-    static inline HubEvent<> OnFinishTapStop;
-    static inline HubEvent<> OnOpenMeta;
-    static inline HubEvent<> OnGameLeftBurger;
-    static inline HubEvent<> OnGameRightBurger;
-    static inline HubEvent<> OnGameLeftBrocoli;
-    static inline HubEvent<> OnGameRightBrocoli;
-    static inline HubEvent<> OnGameEatHide;
-    static inline HubEvent<int> OpenSuitCase;  // suitcases opened so far
+    static inline HubEvent<> OnGameLose{"OnGameLose"};
+    static inline HubEvent<int> OnGameWin{"OnGameWin"};       // coins won
+    static inline HubEvent<int> OnGameGateWin{"OnGameGateWin"};   // coins won in the jiggle fight
+    static inline HubEvent<> OnGameWinAnalytics{"OnGameWinAnalytics"};
+    static inline HubEvent<> OnGameLoad{"OnGameLoad"};
+    static inline HubEvent<> OnGamePalitra{"OnGamePalitra"};
+    static inline HubEvent<> OnGameStart{"OnGameStart"};
+    static inline HubEvent<> OnAllRestartGame{"OnAllRestartGame"};
+    static inline HubEvent<> OnRestartGame{"OnRestartGame"};
+    static inline HubEvent<> OnCloseMetaGame{"OnCloseMetaGame"};
+    static inline HubEvent<> OnFinishGame{"OnFinishGame"};
+    static inline HubEvent<> OnFightJiggleGame{"OnFightJiggleGame"};
+    static inline HubEvent<> OnFightJiggleStart{"OnFightJiggleStart"};
+    static inline HubEvent<PlayerHandler&> OnBeamStart{"OnBeamStart"};
+    static inline HubEvent<> OnBeamStop{"OnBeamStop"};
+    static inline HubEvent<> OnNotification{"OnNotification"};
+    static inline HubEvent<> OnInternetConnection{"OnInternetConnection"};
+    static inline HubEvent<const std::string&, engine::Vec3> OnPraisePlay{"OnPraisePlay"};  // word, where
+    static inline HubEvent<> OnFinishTapStart{"OnFinishTapStart"};
+    static inline HubEvent<> OnFinishBonusTap{"OnFinishBonusTap"};
+    static inline HubEvent<int, int> OnFinishBonusAssTap{"OnFinishBonusAssTap"};  // health to add; 1 to show praise
+    static inline HubEvent<> OnFinishTapPause{"OnFinishTapPause"};
+    static inline HubEvent<> OnFinishTapStop{"OnFinishTapStop"};
+    static inline HubEvent<> OnOpenMeta{"OnOpenMeta"};
+    static inline HubEvent<> OnGameLeftBurger{"OnGameLeftBurger"};
+    static inline HubEvent<> OnGameRightBurger{"OnGameRightBurger"};
+    static inline HubEvent<> OnGameLeftBrocoli{"OnGameLeftBrocoli"};
+    static inline HubEvent<> OnGameRightBrocoli{"OnGameRightBrocoli"};
+    static inline HubEvent<> OnGameEatHide{"OnGameEatHide"};
+    static inline HubEvent<int> OpenSuitCase{"OpenSuitCase"};  // suitcases opened so far
 
     // Drops every listener of every event; for tests that must not see a previous test's world.
     static void ClearAll();

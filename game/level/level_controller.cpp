@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/core/game_assets.h"
+#include "game/level/chosen_track.h"
 #include "game/saves/saves.h"
 
 namespace game {
@@ -77,6 +78,11 @@ bool LevelController::IsFightLevel(int level, const engine::Vec2& period) {
 }
 
 void LevelController::Awake() {
+    if (const SegmentList* chosen = ChosenTrack::Segments()) {
+        BuildChosen(*chosen);
+        PlaceFinish(GetTransform().TransformPoint(_positionFinish));
+        return;
+    }
     switch (_levelType) {
         case LevelType::SegmentsGenerate:
             BuildScripted();
@@ -421,6 +427,43 @@ void LevelController::BuildScripted() {
         _healthEat += info->_assHealthSegment;
     }
     _positionFinish = _sumPosition + _offsetFinish - _offsetFloor;
+}
+
+void LevelController::BuildChosen(const SegmentList& segments) {
+    const std::shared_ptr<LevelSegmentsConfig>& c = ChosenTrack::Catalogue();
+    const StartSegmentInfo* start = nullptr;
+    if (c)
+        for (const StartSegmentInfo& s : c->StartSegment())
+            if (s.percentSegment == 0 && SegmentLevel::Of(s.SegmentLevelStart)) start = &s;
+    if (start) {
+        const SegmentInfo& info = *SegmentLevel::Of(start->SegmentLevelStart);
+        Place(start->SegmentLevelStart, info, _sumPosition, false);
+        _sumPosition += _offsetFloor * static_cast<float>(info._lenghtSegment);
+        _segmentCount = info._lenghtSegment;
+        _healthEat = info._assHealthSegment;
+    }
+    // Up and down segments move the track between the floors as in a generated level.
+    for (const SegmentTemplate& segment : segments) {
+        const SegmentInfo* info = SegmentLevel::Of(segment);
+        if (!info) continue;
+        const SegmentType kind = info->_segmentType;
+        const bool raised = _isSecondLevel && kind != SegmentType::Down;
+        Place(segment, *info, _sumPosition + _offsetFloor + engine::Vec3{0, raised ? _heightOffset : 0.0f, 0},
+              _isSecondLevel);
+        _sumPosition += _offsetFloor * static_cast<float>(info->_lenghtSegment);
+        _segmentCount += info->_lenghtSegment;
+        _healthEat += info->_assHealthSegment;
+        if (kind == SegmentType::Up) _isSecondLevel = true;
+        else if (kind == SegmentType::Down) _isSecondLevel = false;
+        _lastType = kind;
+    }
+    _positionFinish = _sumPosition + _offsetFinish;
+    if (const SegmentInfo* connect = c ? SegmentLevel::Of(c->FinishConnect()) : nullptr) {
+        Place(c->FinishConnect(), *connect, _sumPosition + _offsetFloor, false);
+        _sumPosition += _offsetFloor * static_cast<float>(connect->_lenghtSegment);
+        _segmentCount += connect->_lenghtSegment;
+        _positionFinish = _sumPosition + _offsetFinish;
+    }
 }
 
 void LevelController::PlaceFinish(const engine::Vec3& worldPosition) {

@@ -41,6 +41,7 @@ public:
     int SegmentCount() const { return _segmentCount; }
     int HealthEat() const { return _healthEat; }
     const engine::Vec3& PositionFinish() const { return _positionFinish; }
+    const engine::Vec3& OffsetFloor() const { return _offsetFloor; }
     bool IsFightFinish() const { return _isFightFinish; }
     int FinishTemplateIndex() const { return _finishTemplateIndex; }  // -1 when no finish was placed
     const std::map<SegmentType, int>& TypeLevelDictionary() const { return _typeLevelDictionary; }
@@ -75,6 +76,8 @@ private:
     void Place(const SegmentTemplate& segment, const SegmentInfo& info, const engine::Vec3& position, bool upper);
     void PlaceClosing(const SegmentTemplate& segment);
     void BuildScripted();
+    // The designer's chosen segments between the catalogue's start and its connector.
+    void BuildChosen(const SegmentList& segments);
     void PlaceFinish(const engine::Vec3& worldPosition);
     SegmentList& WorkingList();
 

@@ -1,5 +1,7 @@
 // The level in the --state-out snapshot: what is placed and what comes next, the level's number,
 // its palette and the kind of finish its track ends in (with the boss period that chose it).
+#include <filesystem>
+
 #include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/entity.h"
@@ -18,6 +20,26 @@ engine::Json PaletteSection() {
     return {{"index", PalitraManager::SelectIndexPalitra}, {"asset", palettes->SelectedPalitra()->AssetPath()}};
 }
 
+// The laid segments in track order, each with the stretch of track (world z) it covers: the start
+// segment begins at its root, every later one a floor step before its root.
+engine::Json SegmentsSection(const LevelController& track) {
+    engine::Json out = engine::Json::array();
+    const engine::Transform& root = track.GetTransform();
+    const float step = track.OffsetFloor().z;
+    bool first = true;
+    for (const PlacedSegment& placed : track.PlacedSegments()) {
+        const engine::Vec3 at = root.TransformPoint(placed.position);
+        const float from = first ? at.z : at.z - step;
+        first = false;
+        out.push_back({{"name", placed.segment ? std::filesystem::path(placed.segment->Path()).stem().string() : ""},
+                       {"kind", engine::EnumName(placed.info._segmentType)},
+                       {"upper", placed.upper},
+                       {"from", from},
+                       {"to", from + step * static_cast<float>(placed.info._lenghtSegment)}});
+    }
+    return out;
+}
+
 engine::Json LevelSection() {
     LevelManager* m = LevelManager::Instance();
     if (!m) return nullptr;
@@ -31,7 +53,8 @@ engine::Json LevelSection() {
             {"number", Saves::LevelComplete().Value() + 1},
             {"palette", PaletteSection()},
             {"finish", track ? engine::Json(track->IsFightFinish() ? "fight" : "regular") : engine::Json(nullptr)},
-            {"bossPeriod", {period.x, period.y}}};
+            {"bossPeriod", {period.x, period.y}},
+            {"segments", track ? SegmentsSection(*track) : engine::Json::array()}};
 }
 
 const bool kStateSection = (engine::StateDump::AddSection("level", LevelSection), true);

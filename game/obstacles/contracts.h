@@ -103,6 +103,13 @@ public:
     virtual void Jump(const JumpFunc& jumpFunc, int weight) = 0;
 };
 
+// A rival who waits for the heroine; the trigger in front of her (ActivetedObstacle) wakes her.
+class IActivateGirl {
+public:
+    virtual ~IActivateGirl() = default;
+    virtual void ActivateGirl() = 0;
+};
+
 class IFinish {
 public:
     virtual ~IFinish() = default;

@@ -41,7 +41,9 @@ void CameraController::Awake() {
         if (!self) return nullptr;
         engine::Vec3 p{0, 0, 0};
         if (auto* camera = engine::Camera::Main()) p = camera->GetTransform().Position();
-        return {{"key", engine::EnumName(self->_currentState)}, {"position", {p.x, p.y, p.z}}};
+        engine::Json history = engine::Json::array();
+        for (const auto& [key, time] : self->_history) history.push_back({{"key", engine::EnumName(key)}, {"time", time}});
+        return {{"key", engine::EnumName(self->_currentState)}, {"position", {p.x, p.y, p.z}}, {"history", history}};
     });
 }
 
@@ -89,9 +91,15 @@ void CameraController::Setup(PlayerHandler* player, engine::Vec3) {
 }
 
 void CameraController::Select(PlayerStates key) {
-    _cameraSettings = FindRecord(key);
     // A key without a record keeps the current framing rather than losing the camera.
-    if (_cameraSettings) _currentState = _cameraSettings->statePosition;
+    auto record = FindRecord(key);
+    if (!record) return;
+    _cameraSettings = std::move(record);
+    _currentState = _cameraSettings->statePosition;
+    // The latest keys, for the state snapshot.
+    constexpr std::size_t kHistoryLimit = 256;
+    if (_history.size() >= kHistoryLimit) _history.pop_front();
+    _history.emplace_back(_currentState, engine::Time::TimeSinceStart());
 }
 
 void CameraController::OnStateChanged(BaseState& state) {

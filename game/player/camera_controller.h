@@ -1,7 +1,9 @@
 #pragma once
 // The game camera: picks a framing record for the heroine's movement state and eases the virtual
 // camera's offset, tilt, pan and follow attachment toward it every physics step.
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/content/record.h"
@@ -94,6 +96,7 @@ private:
     StateCamera _stateCamera = StateCamera::None;
     PlayerStates _currentState = PlayerStates::None;
     engine::Subscription _stateChanged;  // on the movement system set up last
+    std::deque<std::pair<PlayerStates, float>> _history;  // keys selected, with the time
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "engine/content/state_dump.h"
+#include "engine/core/time.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/growth/inventory_eat.h"
 #include "game/player/camera_controller.h"
@@ -13,9 +14,12 @@
 #include "game/player/touch_input.h"
 #include "game/saves/saves.h"
 #include "game/states/fall_states.h"
+#include "game/states/beam_states.h"
+#include "game/states/finish_states.h"
 #include "game/states/idle_state.h"
 #include "game/states/physics_movement.h"
-#include "game/states/registered_states.h"
+#include "game/states/physics_jump_curve.h"
+#include "game/states/hit_states.h"
 #include "game/states/transitions.h"
 
 namespace game {
@@ -45,6 +49,10 @@ engine::Json PlayerSection(const PlayerSystem& system) {
     j["skin"] = Saves::SelectedStoreItem().Value();
     InventoryEat* inventory = player->GetInventoryEat();
     j["inventory"] = inventory ? inventory->ToJson() : engine::Json{{"burgers", 0}, {"broccoli", 0}};
+    engine::Json history = engine::Json::array();
+    for (const PlayerSystem::Switch& s : system.History())
+        history.push_back({{"state", engine::EnumName(s.state)}, {"frame", s.frame}, {"time", s.time}});
+    j["history"] = history;
     return j;
 }
 }  // namespace
@@ -83,11 +91,21 @@ void PlayerSystem::Setup(PlayerHandler* player) {
     for (auto& t : transitions) t->Init();
 
     currentState = FindState<IdleState>();
+    _history.clear();
+    if (currentState) Remember(*currentState);
     if (currentState) currentState->Start(nullptr);
+}
+
+void PlayerSystem::Remember(const BaseState& state) {
+    // Enough to follow a whole level's knock-downs and falls without growing with the run.
+    constexpr std::size_t kHistoryLimit = 256;
+    if (_history.size() >= kHistoryLimit) _history.pop_front();
+    _history.push_back({state.Id(), engine::Time::FrameCount(), engine::Time::TimeSinceStart()});
 }
 
 void PlayerSystem::SwitchStateTo(BaseState& next, const IDataProvider* data) {
     if (currentState) currentState->Stop();
+    Remember(next);
     OnStateChanged.Raise(next);
     // Current before Start, so that a state switching on from its own Start (idle in the air) wins.
     currentState = &next;
@@ -95,6 +113,7 @@ void PlayerSystem::SwitchStateTo(BaseState& next, const IDataProvider* data) {
 }
 
 void PlayerSystem::SwitchState(BaseState& state) {
+    Remember(state);
     OnStateChanged.Raise(state);
     currentState = &state;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The heroine's movement state machine: one instance of every state, exactly one current, six
 // transitions that force switches from the heroine's events. Lives with the game scene.
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -42,12 +43,21 @@ public:
 
     engine::Event<BaseState&> OnStateChanged;
 
+    // The latest switches, oldest first (the state snapshot shows them).
+    struct Switch {
+        PlayerStates state;
+        long long frame;
+        float time;
+    };
+    const std::deque<Switch>& History() const { return _history; }
+
 protected:
     void Awake() override;
     void OnDestroy() override;
 
 private:
     void DisposeAll();
+    void Remember(const BaseState& state);
     // A transition between two states found by type.
     template <class Transition, class From, class To>
     void AddTransition(PlayerHandler& player) {
@@ -64,6 +74,7 @@ private:
     std::vector<std::unique_ptr<BaseState>> allStates;
     std::vector<std::unique_ptr<BaseTransition>> transitions;
     engine::Ref<PlayerHandler> _player;
+    std::deque<Switch> _history;
 };
 
 }  // namespace game

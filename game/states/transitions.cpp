@@ -4,7 +4,7 @@
 #include "game/player/player_handler.h"
 #include "game/states/base_state.h"
 #include "game/states/physics_movement.h"
-#include "game/states/registered_states.h"
+#include "game/states/hit_states.h"
 
 namespace game {
 

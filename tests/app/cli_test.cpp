@@ -4,14 +4,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "run_program.h"
 #include "support/test_world.h"
@@ -133,6 +135,51 @@ TEST(Cli, BadInputScriptIsAClearError) {
     RunResult r = Exec("--headless --frames 2 --data-dir " + dir + " --input " + dir + "/input.json");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("--input"), std::string::npos);
+}
+
+TEST(Cli, LevelAndSegmentsChooseTheTrackAndTheHubIsRecorded) {
+    struct Bad {
+        const char* args;
+        const char* says;
+    };
+    for (const Bad& b : {Bad{"--level 0", "--level"}, Bad{"--level -4", "--level"}, Bad{"--level two", "--level"},
+                         Bad{"--segments glass_a,,beam", "--segments"},
+                         Bad{"--headless --frames 1 --segments glass_a,window_box", "\"window_box\""}}) {
+        RunResult r = Exec(b.args);
+        EXPECT_EQ(r.code, 2) << b.args;
+        EXPECT_NE(r.output.find(b.says), std::string::npos) << b.args << "\n" << r.output;
+        EXPECT_NE(r.output.find("usage: snack-sprint"), std::string::npos) << b.args;
+    }
+
+    std::string dir = test::MakeTempDir("cli");
+    test::WriteFile(dir, "prefs.json", R"({"PrivacyPolicy": 1})");
+    test::WriteFile(dir, "input.json", R"([{"t": 0.5, "type": "down", "x": 270, "y": 300}])");
+    RunResult r = Exec("--headless --seed 3 --seconds 2 --level 5 --segments glass_a,Eats,brick_wall --data-dir " + dir +
+                       " --input " + dir + "/input.json --state-out " + dir + "/s.json");
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto state = nlohmann::json::parse(Read(dir + "/s.json"));
+    EXPECT_EQ(state["prefs"]["Level"], 4);
+    EXPECT_EQ(state["level"]["number"], 5);
+    std::vector<std::string> laid;
+    for (auto& s : state["level"]["segments"]) laid.push_back(s["name"]);
+    EXPECT_EQ(laid, (std::vector<std::string>{"start_ground", "glass_a", "eats_a", "brick_wall", "finish_connect"}));
+    // Every stretch starts where the one before it ends.
+    for (std::size_t i = 1; i < state["level"]["segments"].size(); ++i)
+        EXPECT_NEAR(state["level"]["segments"][i]["from"].get<double>(),
+                    state["level"]["segments"][i - 1]["to"].get<double>(), 1e-3);
+
+    std::vector<std::string> events;
+    for (auto& e : state["hub"]) {
+        events.push_back(e["event"]);
+        EXPECT_TRUE(e["args"].is_array());
+        EXPECT_TRUE(e["frame"].is_number_integer());
+    }
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "OnGamePalitra");
+    EXPECT_NE(std::find(events.begin(), events.end(), "OnGameLoad"), events.end());
+    auto start = std::find(events.begin(), events.end(), "OnGameStart");
+    ASSERT_NE(start, events.end());
+    EXPECT_NEAR(state["hub"][start - events.begin()]["time"].get<double>(), 0.5, 0.02);
 }
 
 TEST(Cli, InputBeyondFloatRangeIsAUsageError) {

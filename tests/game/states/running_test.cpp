@@ -12,7 +12,7 @@
 #include "game/core/scenery/smooth_fixed_update.h"
 #include "game/player/surface_slider.h"
 #include "game/states/physics_movement.h"
-#include "game/states/registered_states.h"
+#include "game/states/hit_states.h"
 
 namespace {
 
