@@ -3,6 +3,7 @@
 #include <cmath>
 #include <deque>
 
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/time.h"
 
@@ -32,7 +33,15 @@ engine::Json HubSection() {
 const bool kHubSection = (engine::StateDump::AddSection("hub", HubSection), true);
 }  // namespace
 
-void RecordHubEvent(const char* name, engine::Json args) {
+void RecordHubEvent(const char* name, std::vector<HubValue> values) {
+    engine::Json args = engine::Json::array();
+    for (const HubValue& v : values)
+        std::visit(
+            [&](const auto& x) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, engine::Vec3>) args.push_back({x.x, x.y, x.z});
+                else args.push_back(x);
+            },
+            v);
     auto& record = HubRecord();
     if (record.size() >= kHubRecordLimit) record.pop_front();
     record.push_back({{"frame", engine::Time::FrameCount()},
@@ -44,7 +53,9 @@ void RecordHubEvent(const char* name, engine::Json args) {
 
 void GameEvents::ClearAll() {
     for (auto& clear : detail::HubEventClears()) clear();
-    detail::HubRecord().clear();
+    ForgetRecord();
 }
+
+void GameEvents::ForgetRecord() { detail::HubRecord().clear(); }
 
 }  // namespace game

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
-#include "engine/content/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/entity.h"
@@ -18,17 +18,20 @@ class PlayerHandler;
 
 namespace detail {
 std::vector<std::function<void()>>& HubEventClears();
-// Notes one raise in the run's record of hub events (the "hub" section of the state snapshot).
-void RecordHubEvent(const char* name, engine::Json args);
 
 // An argument as the record shows it: numbers, texts and booleans as they are, vectors as arrays,
 // components by the name of their entity.
+using HubValue = std::variant<long long, double, bool, std::string, engine::Vec3>;
 template <class T>
-engine::Json HubArg(const T& value) {
+HubValue HubArg(const T& value) {
     if constexpr (std::is_base_of_v<engine::Component, T>) return value.GetEntity().Name();
-    else if constexpr (std::is_same_v<T, engine::Vec3>) return engine::Json::array({value.x, value.y, value.z});
-    else return value;
+    else if constexpr (std::is_same_v<T, bool>) return value;
+    else if constexpr (std::is_integral_v<T>) return static_cast<long long>(value);
+    else if constexpr (std::is_floating_point_v<T>) return static_cast<double>(value);
+    else return HubValue(value);
 }
+// Notes one raise in the run's record of hub events (the "hub" section of the state snapshot).
+void RecordHubEvent(const char* name, std::vector<HubValue> args);
 }  // namespace detail
 
 // An event of the hub. Each enrols itself when it is created, so that ClearAll reaches every event
@@ -39,7 +42,7 @@ class HubEvent : public engine::Event<Args...> {
 public:
     explicit HubEvent(const char* name) : name_(name) { detail::HubEventClears().push_back([this] { this->Clear(); }); }
     void Raise(Args... args) {
-        detail::RecordHubEvent(name_, engine::Json::array({detail::HubArg(args)...}));
+        detail::RecordHubEvent(name_, {detail::HubArg(args)...});
         engine::Event<Args...>::Raise(args...);
     }
     const char* Name() const { return name_; }
@@ -80,8 +83,11 @@ struct GameEvents {
     static inline HubEvent<> OnGameEatHide{"OnGameEatHide"};
     static inline HubEvent<int> OpenSuitCase{"OpenSuitCase"};  // suitcases opened so far
 
-    // Drops every listener of every event; for tests that must not see a previous test's world.
+    // Drops every listener of every event and the record of raises; for tests that must not see a
+    // previous test's world.
     static void ClearAll();
+    // Drops the record of raises only (what happened before the run proper, e.g. tracks laid ahead).
+    static void ForgetRecord();
 };
 
 }  // namespace game

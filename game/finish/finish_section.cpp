@@ -1,6 +1,7 @@
 // The finish in the --state-out snapshot: which kind the level ends in, where the finish stands
 // (its phase), the tap bar's fill, the farthest multiplier tile the rival reached and the coins it
 // pays (what the payout would pay now, and what it paid once the win is raised).
+#include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/world.h"
 #include "engine/render/text_mesh.h"
