@@ -9,6 +9,7 @@
 #include "game/saves/saves.h"
 #include "game/services/ad_placements.h"
 #include "game/services/advertising.h"
+#include "game/ui/panel_coin.h"
 #include "game/ui/win_panel_base.h"
 
 namespace game {
@@ -62,6 +63,7 @@ void AddRewardedCoinsButton::OnAdvertClosed() {
 void AddRewardedCoinsButton::AddCoins() {
     _isSuccsed = true;
     Saves::SoftCurrency().Add(_rewardedCoins);
+    if (PanelCoin* counter = PanelCoin::PanelCoinLastOpen()) counter->PlayAnimationCounter();
     if (auto* e = _noThanksText.Get()) e->SetActive(false);
     engine::Transform* parent = GetTransform().Parent();
     for (auto& fx : _fx)
