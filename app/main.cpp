@@ -219,8 +219,6 @@ int main(int argc, char** argv) {
             shotRequested = render->RequestScreenshot(opt.screenshot);
         world.Step(dt);
         ++frames;
-        if (engine::Input::GetKeyDown("Escape"))
-            engine::Pause::Set(engine::PauseReason::Game, !engine::Pause::Has(engine::PauseReason::Game));
     }
 
     if (realTime && !opt.screenshot.empty() && !shotRequested && render->RequestScreenshot(opt.screenshot)) {

@@ -5,6 +5,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
+#include "engine/core/pause.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/services/services_system.h"
@@ -68,6 +69,8 @@ void AdMediationAdapter::Start() {
         [this](const engine::AdError& e) { InterstitialAdShowFail.Raise(e.description); }));
     queue(sdk->onRewardedVideoEnded, CallbackTypes::RewardedEnded);
     queue(sdk->onBannerLoaded, CallbackTypes::BannerPresented);
+    if (auto* pause = engine::World::Get().GetSystem<engine::PauseSystem>())
+        Listen(pause->changed, &AdMediationAdapter::OnApplicationPause);
     if (_autoInitialize) Init();
 }
 

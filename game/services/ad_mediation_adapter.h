@@ -45,7 +45,7 @@ public:
     void SetSegment(const std::string& name);
     void LoadInterstitial();
     void ResetCallback();
-    // The application went to the background (true) or came back.
+    // The game was paused (its window lost the focus or was minimised) or goes on.
     void OnApplicationPause(bool paused);
 
     // Started: the consent wait is over and the network was asked to start.

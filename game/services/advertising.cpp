@@ -1,6 +1,6 @@
 #include "game/services/advertising.h"
 
-#include "engine/core/world.h"
+#include "game/services/process_service.h"
 
 namespace game {
 
@@ -20,20 +20,11 @@ std::optional<std::vector<std::function<void()>>>& Advertising::ActionsCallback(
 }
 
 void Advertising::Awake() {
-    const bool first = !Instance();
-    if (!ClaimInstance(this)) {
-        // A later scene brought its own: the first one stays.
-        GetEntity().SetActive(false);
-        engine::World::Get().Destroy(&GetEntity());
-        return;
-    }
-    if (first) {
-        // Whatever a network of an earlier world left queued belongs to nobody now.
-        CallbacksToDispatch().Clear();
-        ActionCallback() = nullptr;
-        ActionsCallback().reset();
-    }
-    engine::World::Get().DontDestroyOnLoad(&GetEntity());
+    if (!KeepForProcess(*this, ClaimInstance(this))) return;
+    // Whatever a network of an earlier world left queued belongs to nobody now.
+    CallbacksToDispatch().Clear();
+    ActionCallback() = nullptr;
+    ActionsCallback().reset();
 }
 
 void Advertising::OnDestroy() {

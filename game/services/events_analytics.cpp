@@ -5,6 +5,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/services/process_service.h"
 #include "engine/services/ad_network.h"
 #include "engine/services/services_system.h"
 #include "game/saves/saves.h"
@@ -37,12 +38,7 @@ int EventsAnalytics::LevelNumber() { return Saves::PlayingLevel(); }
 int EventsAnalytics::LevelCount() { return Saves::LevelCountTapToPlay().Value(); }
 
 void EventsAnalytics::Awake() {
-    if (!ClaimInstance(this)) {
-        GetEntity().SetActive(false);
-        engine::World::Get().Destroy(&GetEntity());
-        return;
-    }
-    engine::World::Get().DontDestroyOnLoad(&GetEntity());
+    if (!KeepForProcess(*this, ClaimInstance(this))) return;
     // Kept here: the ad failures are sent from the ad network's thread, which must not look the
     // SDKs up in the world.
     _eventAnalytics = engine::Services::EventAnalytics();

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "engine/anim/animator.h"
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
@@ -13,7 +12,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/safe_area.h"
 #include "engine/ui/text.h"
-#include "game/core/game_events.h"
 #include "game/saves/saves.h"
 
 namespace game {
@@ -23,7 +21,6 @@ ENGINE_REGISTER_COMPONENT(ProgressLevelDisabler);
 ENGINE_REGISTER_COMPONENT(TopOffsetSafeArea);
 ENGINE_REGISTER_COMPONENT(AspectRatioSize);
 ENGINE_REGISTER_COMPONENT(RotateRectTransform);
-ENGINE_REGISTER_COMPONENT(SettingsButton);
 
 void LevelCount::Reflect(engine::Fields& f) { f("_textLevel", _textLevel)("_isUpperCase", _isUpperCase); }
 
@@ -83,16 +80,6 @@ void RotateRectTransform::Update() {
     engine::Transform& t = GetTransform();
     const float z = t.LocalEulerAngles().z + _speed * engine::Time::DeltaTime();
     t.SetLocalEulerAngles({0, 0, z});
-}
-
-void SettingsButton::Reflect(engine::Fields& f) {
-    ButtonClickHandler::Reflect(f);
-    f("_animator", _animator);
-}
-
-void SettingsButton::ClickHandler() {
-    GameEvents::OnInternetConnection.Raise();
-    if (auto* a = _animator.Get()) a->SetTrigger("Change");
 }
 
 }  // namespace game

@@ -1,15 +1,13 @@
 #pragma once
 // Small widgets the screens reuse: the level caption, an element shown only from a given level on,
-// the safe-area offset below a notch, an image that keeps its sprite's proportions, a spinning
-// decoration and the settings button.
+// the safe-area offset below a notch, an image that keeps its sprite's proportions and a spinning
+// decoration.
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/ui/sprite.h"
-#include "game/ui/buttons.h"
 
 namespace engine {
-class Animator;
 class Image;
 class Text;
 }  // namespace engine
@@ -79,17 +77,6 @@ protected:
 
 private:
     float _speed = 0;
-};
-
-class SettingsButton : public ButtonClickHandler {
-public:
-    void Reflect(engine::Fields& f) override;  // "_button", "_animator"
-
-protected:
-    void ClickHandler() override;
-
-private:
-    engine::Ref<engine::Animator> _animator;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
-// The interface in the --state-out snapshot: which panels are up, and every button a person could
-// press right now with where it is on the screen, so that a script can click what a person would.
+// The interface in the --state-out snapshot: which panels are up (and the pause overlay over them),
+// and every button a person could press right now with where it is on the screen, so that a script
+// can click what a person would.
 #include <algorithm>
 
 #include "engine/content/state_dump.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/ui.h"
 
 namespace game {
@@ -22,7 +24,9 @@ engine::Json PanelName(int id) {
 }
 
 engine::Json PanelsSection() {
-    engine::Json out = {{"current", nullptr}, {"stack", engine::Json::array()}, {"single", engine::Json::array()}};
+    engine::Json out = {{"current", nullptr}, {"stack", engine::Json::array()}, {"single", engine::Json::array()},
+                        {"overlay", nullptr}};
+    if (PauseMenu* pause = PauseMenu::Instance(); pause && pause->IsShown()) out["overlay"] = "Pause";
     UI* ui = UI::Instance();
     if (!ui) return out;
     out["current"] = PanelName(ui->CurrentPanelId());

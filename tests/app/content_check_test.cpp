@@ -84,6 +84,23 @@ TEST(ContentCheck, ContentTheGameCannotUseFailsWithOneLineSayingWhy) {
              Replace(a + "/settings/segment_catalogue.json", R"("_countObstacle": 4,)", R"("_countObstacle": "four",)");
          },
          "settings/segment_catalogue.json: /_countObstacle: expected an integer, got a string"},
+        {"a privacy policy page the game does not ship",
+         [](const std::string& a) {
+             Replace(a + "/scenes/startup.json", R"("_urlAndroid": "legal/privacy_policy.html")",
+                     R"("_urlAndroid": "legal/privacy.html")");
+         },
+         "/_urlAndroid: \"legal/privacy.html\" is neither an http(s) address nor an .html file under the assets folder"},
+        {"a privacy policy outside the assets folder",
+         [](const std::string& a) {
+             Replace(a + "/scenes/startup.json", R"("_urlAndroid": "legal/privacy_policy.html")",
+                     R"("_urlAndroid": "../assets/legal/privacy_policy.html")");
+         },
+         "/_urlAndroid: \"../assets/legal/privacy_policy.html\" is neither an http(s) address nor an .html file"},
+        {"a game sound the sound bank lacks",
+         [](const std::string& a) {
+             Replace(a + "/scenes/game.json", R"("type": "GameSounds")", R"("type": "GameSounds", "_win": "fanfare")");
+         },
+         "/_win: no sound \"fanfare\" in the sound bank"},
         {"an obstacle threshold of the wrong type",
          [](const std::string& a) {
              Replace(a + "/segments/glass_a.json", R"("_breakingMin": 4)", R"("_breakingMin": "four")");
@@ -94,6 +111,20 @@ TEST(ContentCheck, ContentTheGameCannotUseFailsWithOneLineSayingWhy) {
              Replace(a + "/segments/iron_wall.json", R"("_countBreak": 1)", R"("_countBreaks": 1)");
          },
          "segments/iron_wall.json: /root/children/2/components/1/_countBreaks: unknown field"},
+        {"a trampoline's flight time of the wrong type",
+         [](const std::string& a) { Replace(a + "/segments/trampoline.json", R"("_duration": 0.8)", R"("_duration": "long")"); },
+         "segments/trampoline.json: /root/children/3/components/1/_duration: expected a number, got a string"},
+        {"a misspelt spinner field",
+         [](const std::string& a) {
+             Replace(a + "/segments/spinner.json", R"("_punchDuration": 1)", R"("_punchDurations": 1)");
+         },
+         "segments/spinner.json: /root/children/2/children/0/components/1/_punchDurations: unknown field"},
+        {"a beam without the point its walk begins at",
+         [](const std::string& a) {
+             Replace(a + "/segments/beam.json", R"("_startPoint": { "ref": "StartPoint" }, )", "");
+         },
+         "segments/beam.json: /root/children/4/components/1/_startPoint: a beam needs the point where the walk along it "
+         "begins"},
     };
     const std::string dir = test::MakeTempDir("check");
     for (const Case& c : cases) {

@@ -10,27 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/fields.h"
 #include "engine/platform/data_folder.h"
 #include "engine/services/services_system.h"
 
 namespace test {
 
-// Every line of `sdk`'s log, start-up lines of the SDK itself ("category": "sdk") left out.
-inline std::vector<engine::Json> LoggedEvents(const std::string& sdk = "event_analytics") {
+// Every line of `sdk`'s log, start-up lines of the SDK itself ("category": "sdk") left out. Keys keep
+// the order they were written in.
+inline std::vector<engine::AnalyticsParams> LoggedEvents(const std::string& sdk = "event_analytics") {
     if (engine::ServicesSystem* services = engine::ServicesSystem::Get())
         if (engine::AnalyticsHub* hub = services->Analytics()) hub->Flush();
-    std::vector<engine::Json> events;
+    std::vector<engine::AnalyticsParams> events;
     std::ifstream in(engine::DataFolder::File("analytics/" + sdk + ".jsonl"));
     for (std::string line; std::getline(in, line);) {
-        engine::Json j = engine::Json::parse(line, nullptr, false);
+        auto j = engine::AnalyticsParams::parse(line, nullptr, false);
         if (j.is_discarded() || j.value("category", "") == "sdk") continue;
         events.push_back(std::move(j));
     }
     return events;
 }
 
-inline std::vector<std::string> EventNames(const std::vector<engine::Json>& events) {
+inline std::vector<std::string> EventNames(const std::vector<engine::AnalyticsParams>& events) {
     std::vector<std::string> names;
     for (auto& e : events) names.push_back(e.value("name", ""));
     return names;

@@ -33,11 +33,13 @@ void SetFields(C& component, const engine::Json& fields) {
     EXPECT_FALSE(ctx.Failed()) << ctx.ErrorText();
 }
 
-// The ad network's loads for the worlds made while it lives (the --ads of a run).
+// The ad network's loads and the remote configuration's source for the worlds made while it
+// lives (the --ads and --remote-config of a run).
 struct QuickAds {
     struct Options {
         float fill = 1, latency = 0.1f, countdown = 1;
         bool fail = false;
+        std::string remoteConfig;  // a JSON file; "" keeps the one in settings
     };
     explicit QuickAds(Options o) {
         engine::ServiceCommandLine c = engine::ServicesSystem::CommandLine();
@@ -46,6 +48,7 @@ struct QuickAds {
         c.ads.latencySeconds = o.latency;
         c.ads.countdownSeconds = o.countdown;
         c.ads.failLoads = o.fail;
+        c.remoteConfig = o.remoteConfig;
         engine::ServicesSystem::SetCommandLine(c);
     }
     ~QuickAds() { engine::ServicesSystem::SetCommandLine(previous); }

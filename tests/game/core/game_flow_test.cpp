@@ -25,7 +25,6 @@
 #include "game/ui/start_game_logic.h"
 #include "game/ui/ui.h"
 #include "support/game_test_world.h"
-#include "support/screen_input.h"
 
 namespace game {
 namespace {
@@ -60,7 +59,7 @@ protected:
     static std::string PoolName(int n) { return engine::Assets::LoadTemplate(PoolAsset(n))->RootName(); }
 
     // Clicks the centre of a listed button, as a script driving the game would.
-    void Click(const std::string& path) { test::ClickShownButton(world, path); }
+    void Click(const std::string& path) { world.Click(path); }
     bool WaitForStart() {
         return world->StepUntil([&] { return Current() == int(PanelId::StartPanel) && Logged("Start"); }, 600);
     }
@@ -346,7 +345,9 @@ TEST_F(OfflineTest, BlockingSwitchWarnsWhenTheProbeFails) {
     EXPECT_EQ(Current(), int(PanelId::StartPanel)) << "the warning lies over the start panel";
     std::vector<std::string> pressable;
     const engine::Json state = engine::StateDump::Build();
-    for (auto& button : state["buttons"]) pressable.push_back(button["path"]);
+    // The banner strip lies over every screen, as the network's banner does.
+    for (auto& button : state["buttons"])
+        if (button["path"].get<std::string>().rfind("BannerArea/", 0) != 0) pressable.push_back(button["path"]);
     EXPECT_EQ(pressable, (std::vector<std::string>{"Canvas/WarningInternet/RetryButton"})) << "the start panel is covered";
 }
 

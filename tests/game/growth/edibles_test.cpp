@@ -203,9 +203,9 @@ TEST(CoinTest, EveryCoinPaysExactlyOneWhateverItsAmount) {
 // The food events the analytics sender logged: "level_3 2/1" (burgers/broccoli), "complete 2/1".
 std::vector<std::string> FoodEvents() {
     std::vector<std::string> out;
-    for (const engine::Json& e : test::LoggedEvents()) {
+    for (const auto& e : test::LoggedEvents()) {
         const std::string name = e.value("name", "");
-        const engine::Json p = e.value("params", engine::Json::object());
+        const auto p = e.value("params", engine::AnalyticsParams::object());
         auto count = [&](const char* key) { return std::to_string(int(p.value(key, 0.0))); };
         if (name.rfind("level_", 0) == 0 && name != "level_start" && name != "level_finish")
             out.push_back(name + " " + count("burger") + "/" + count("broccoli"));

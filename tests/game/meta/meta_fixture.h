@@ -107,11 +107,11 @@ inline std::string Assets() {
 struct RecordingAnalytics {
     std::vector<std::string> Events() const {
         std::vector<std::string> out;
-        for (const engine::Json& e : test::LoggedEvents()) {
+        for (const auto& e : test::LoggedEvents()) {
             const std::string name = e.value("name", "");
-            const engine::Json params = e.value("params", engine::Json::object());
+            const auto params = e.value("params", engine::AnalyticsParams::object());
             if (name == "building_enter") out.push_back(name);
-            if (name == "building_exit") out.push_back(name + " " + params.value("building", engine::Json()).dump());
+            if (name == "building_exit") out.push_back(name + " " + params.value("building", engine::AnalyticsParams()).dump());
             if (name == "building_\xD1\x81omplete") out.push_back("complete " + params.value("building_number", ""));
         }
         return out;
