@@ -29,6 +29,7 @@ public:
     // Where flying coins aim (the coin icon).
     engine::Transform* CoinPosition() const;
     int PrevValue() const { return _prevValue; }
+    engine::Text* Text() const { return text.Get(); }
     bool IsCounting() const { return static_cast<bool>(_corDoCount); }
 
 protected:
