@@ -86,8 +86,13 @@ void UpgradeButton::Upgrade(const char* payType) {
             tutorial->TutorialStateGame = TutorialState::None;
     }
     PrefsInt& level = Level();
-    if (coins) Saves::SoftCurrency().Add(-GetCost(level.Value()));
-    level.Add(1);
+    {
+        // The price and the new level reach the disk in one save: a crash between two saves would
+        // take the coins without the upgrade.
+        prefs_detail::BatchSave purchase;
+        if (coins) Saves::SoftCurrency().Add(-GetCost(level.Value()));
+        level.Add(1);
+    }
     if (EventsAnalytics* analytics = EventsAnalytics::Instance())
         analytics->AnalyticsEventUpgrade(SkillName(), payType, level.Value());
     for (auto& fx : {_fx, _fxFrame})
