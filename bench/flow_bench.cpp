@@ -8,6 +8,7 @@
 
 #include "game/core/game_events.h"
 #include "game/core/level_manager.h"
+#include "game/economy/no_thanks_prize_button.h"
 #include "game/saves/saves.h"
 #include "game/ui/outcome_buttons.h"
 #include "game/ui/ui.h"
@@ -19,6 +20,7 @@ struct GameScene {
     test::GameTestWorld world;
     GameScene() {
         game::Saves::PrivacyPolicy().SetValue(1);
+        game::Saves::RateUs().SetValue(1);  // the one-time rate request stays out of the measured path
         world->LoadScene(0);
         WaitForStartPanel();
         // The preload of the next level is in place before the player could have finished this one.
@@ -49,6 +51,12 @@ void BM_ContinueAfterAWinToTheNextStartPanel(benchmark::State& state) {
     for (auto _ : state) {
         game::GameEvents::OnGameWin.Raise(10);
         scene.world.Frames(1);
+        // On a prize level the prize screen comes first and leaves for the win screen.
+        if (GameScene::Current() == int(game::PanelId::Prize)) {
+            if (auto* prize = scene.world->Find("Canvas/Prize"))
+                if (auto* leave = prize->GetComponentInChildren<game::NoThanksPrizeButton>()) leave->OnClick();
+            scene.world->StepUntil([] { return GameScene::Current() == int(game::PanelId::WinPanel); }, 120);
+        }
         const double seconds = scene.PressAndReachTheNextStart<game::GameplayWinPanel>(game::PanelId::WinPanel);
         if (seconds < 0) {
             state.SkipWithError("the next start panel did not come");
