@@ -18,12 +18,12 @@ using app_test::RunResult;
 // The finger goes down to start and stays down; from `tapsFrom` on it taps every 0.09 s.
 std::string Script(double tapsFrom) {
     nlohmann::json events = nlohmann::json::array();
-    events.push_back({{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 300}});
+    events.push_back({{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 400}});
     if (tapsFrom > 0) {
-        events.push_back({{"t", tapsFrom - 0.05}, {"type", "up"}, {"x", 270}, {"y", 300}});
+        events.push_back({{"t", tapsFrom - 0.05}, {"type", "up"}, {"x", 270}, {"y", 400}});
         for (double t = tapsFrom; t < tapsFrom + 3.6; t += 0.09) {
-            events.push_back({{"t", t}, {"type", "down"}, {"x", 270}, {"y", 300}});
-            events.push_back({{"t", t + 0.04}, {"type", "up"}, {"x", 270}, {"y", 300}});
+            events.push_back({{"t", t}, {"type", "down"}, {"x", 270}, {"y", 400}});
+            events.push_back({{"t", t + 0.04}, {"type", "up"}, {"x", 270}, {"y", 400}});
         }
     }
     return events.dump();
@@ -106,11 +106,19 @@ TEST(FinishRun, EveryThirdLevelIsABossLevelUnlessTheSwitchSaysOtherwise) {
     }
 }
 
-TEST(FinishRun, AtABossLevelSheStopsAtTheLineAndTheStandInForTheFightWins) {
+TEST(FinishRun, AtABossLevelSheStopsAtTheLineAndTapsAtTheFightGateWinTheFight) {
     const std::string dir = test::MakeTempDir("finish-boss");
     test::WriteFile(dir, "data/prefs.json", R"({"PrivacyPolicy": 1})");
-    test::WriteFile(dir, "input.json", Script(0));
-    RunResult r = Exec("--headless --seed 3 --seconds 14 --level 3 --segments Eats --data-dir " + dir + "/data --input " +
+    // Held to the line, then a tap at the fight gate on each of her turns.
+    nlohmann::json script = nlohmann::json::array();
+    script.push_back({{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 400}});
+    script.push_back({{"t", 10.9}, {"type", "up"}, {"x", 270}, {"y", 400}});
+    for (double t = 11; t < 30; t += 1.3) {
+        script.push_back({{"t", t}, {"type", "down"}, {"x", 270}, {"y", 400}});
+        script.push_back({{"t", t + 0.05}, {"type", "up"}, {"x", 270}, {"y", 400}});
+    }
+    test::WriteFile(dir, "input.json", script.dump());
+    RunResult r = Exec("--headless --seed 3 --seconds 30 --level 3 --segments Eats --data-dir " + dir + "/data --input " +
                        dir + "/input.json --state-out " + dir + "/s.json");
     ASSERT_EQ(r.code, 0) << r.output;
     const auto state = nlohmann::json::parse(Read(dir + "/s.json"));
@@ -119,8 +127,12 @@ TEST(FinishRun, AtABossLevelSheStopsAtTheLineAndTheStandInForTheFightWins) {
     std::vector<std::string> events;
     for (auto& e : state["hub"]) events.push_back(e["event"]);
     const auto gateWin = std::find(events.begin(), events.end(), "OnGameGateWin");
-    ASSERT_NE(gateWin, events.end());
+    ASSERT_NE(gateWin, events.end()) << state["fight"].dump();
     EXPECT_LT(std::find(events.begin(), events.end(), "OnFightJiggleStart"), gateWin);
+    EXPECT_EQ(std::find(events.begin(), events.end(), "OnGameLose"), events.end());
+    EXPECT_EQ(state["fight"]["enemyHealth"], 0);
+    EXPECT_GT(state["fight"]["playerHealth"].get<float>(), 0);
+    EXPECT_EQ(state["panels"]["current"], "WinGate");
     EXPECT_EQ(state["player"]["state"], "FinishState") << "she waits at the line, not running on";
 }
 
