@@ -20,7 +20,7 @@ namespace {
 // Before asking for an advert, tell the control's guard (it blocks a second tap).
 void NotifyGuard(const engine::Component& control) {
     if (AdPlacements::RewardsAtOnce()) return;
-    if (auto* guard = control.GetComponent<RewardedAdsAbilityControl>()) guard->OnClick();
+    RewardedAdsAbilityControl::NotifyClick(&control);
 }
 }  // namespace
 

@@ -213,8 +213,7 @@ void OpenGiftButton::OpenGift() {
         if (OpenGiftButton* button = self.Get(); button && !button->_taken) button->ActionOpen();
     };
     if (AdPlacements::RewardsAtOnce()) return take();
-    if (engine::Button* b = GetButton())
-        if (auto* guard = b->GetComponent<RewardedAdsAbilityControl>()) guard->OnClick();
+    RewardedAdsAbilityControl::NotifyClick(GetButton());
     AdPlacements::ShowRewarded(AdPlacements::GiftBox, take);
 }
 

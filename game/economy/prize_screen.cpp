@@ -172,8 +172,7 @@ void SuitcaseRewardedButton::OnClick() {
         if (SuitcaseRewardedButton* b = self.Get()) b->Open();
     };
     if (iterationOpen == 0 || AdPlacements::RewardsAtOnce()) return open();
-    if (engine::Button* b = GetButton())
-        if (auto* guard = b->GetComponent<RewardedAdsAbilityControl>()) guard->OnClick();
+    RewardedAdsAbilityControl::NotifyClick(GetButton());
     AdPlacements::ShowSuitcase(iterationOpen, open);
 }
 

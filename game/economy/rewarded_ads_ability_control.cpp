@@ -66,6 +66,11 @@ void RewardedAdsAbilityControl::ApplyPicture(bool available) {
     if (image && _spriteHideBtn && _spriteShowBtn) image->sprite = available ? _spriteShowBtn : _spriteHideBtn;
 }
 
+void RewardedAdsAbilityControl::NotifyClick(const engine::Component* control) {
+    if (!control) return;
+    if (auto* guard = control->GetComponent<RewardedAdsAbilityControl>()) guard->OnClick();
+}
+
 void RewardedAdsAbilityControl::CheckedAds() { ApplyPicture(ServiceAvailable()); }
 
 void RewardedAdsAbilityControl::OnClick() {

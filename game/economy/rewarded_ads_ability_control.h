@@ -29,6 +29,8 @@ public:
 
     // The control asks for an advert now (called before it does).
     void OnClick();
+    // The same for the guard on `control`'s entity, if it has one.
+    static void NotifyClick(const engine::Component* control);
     // Refreshes only the control's picture from the current availability.
     void CheckedAds();
     bool IsBlocked() const { return _blocked; }

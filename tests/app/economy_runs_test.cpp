@@ -175,4 +175,35 @@ TEST(EconomyRuns, APrizeLevelsThreeKeysOpenItsThreeSuitcases) {
     EXPECT_TRUE(next);
 }
 
+// The win screen's advert multiplier: the advert's countdown and its close come before the coins;
+// with every advert load failing the control is not pressable and nothing is paid.
+TEST(EconomyRuns, TheWinScreensMultiplierPaysAfterTheAdvertIsClosedAndNotWithoutOne) {
+    const std::string script = R"([{"t": 0.5, "type": "down", "x": 270, "y": 400}, {"t": 17, "type": "up", "x": 270, "y": 400}])";
+    Game probe(R"({"PrivacyPolicy": 1})");
+    const Json shown = probe.Run(21, script);
+    ASSERT_EQ(shown["panels"]["current"], "WinPanel");
+    const int won = shown["prefs"]["SoftCurrency"].get<int>();
+    const std::string coins = At(shown, "Canvas/WinPanel/CoinsButton");
+    const std::string tap = script.substr(0, script.size() - 1) + ", " + Tap(21.5, coins) + ", " + Tap(21.9, coins);
+
+    // Watching: two taps start one advert, which pays nothing until it is closed.
+    Game watched(R"({"PrivacyPolicy": 1})");
+    const Json playing = watched.Run(27, tap + "]");
+    EXPECT_EQ(playing["ads"]["shows"], 1);
+    EXPECT_EQ(playing["ads"]["showing"], "rewarded_video");
+    EXPECT_EQ(playing["prefs"]["SoftCurrency"], won);
+    const Json& close = playing["ads"]["close"];
+    const std::string at = "\"x\": " + std::to_string(close[0].get<double>()) + ", \"y\": " + std::to_string(close[1].get<double>());
+    Game closed(R"({"PrivacyPolicy": 1})");
+    const Json paid = closed.Run(32, tap + ", " + Tap(28, at) + "]");
+    EXPECT_EQ(paid["prefs"]["SoftCurrency"], 3 * won) << "twice the win on top of it";
+    EXPECT_EQ(paid["economy"]["counter"], std::to_string(3 * won));
+
+    Game failing(R"({"PrivacyPolicy": 1})");
+    const Json refused = failing.Run(23, tap + "]", "--ads fail=1");
+    for (const auto& b : refused["buttons"]) EXPECT_NE(b["path"], "Canvas/WinPanel/CoinsButton") << "pressable without an advert";
+    EXPECT_EQ(refused["ads"]["shows"], 0);
+    EXPECT_EQ(refused["prefs"]["SoftCurrency"], won);
+}
+
 }  // namespace
