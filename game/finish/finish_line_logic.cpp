@@ -40,20 +40,16 @@ void FinishLineLogic::OnFinishGame() {
         camera->SetEnabled(true);
     }
     GameEvents::OnFinishGame.Raise();
-    StandInForTheFight(FightStep::AtTheLine);
+    StopAtTheLine();
 }
 
+// The jiggle fight in the arena takes over from here; the line only notes that it has begun.
 void FinishLineLogic::OnFightJiggleStart() {
     if (!_isCrossed || _isFightStarted) return;
     _isFightStarted = true;
-    StandInForTheFight(FightStep::CameraArrived);
 }
 
-void FinishLineLogic::StandInForTheFight(FightStep step) {
-    if (step == FightStep::CameraArrived) {
-        GameEvents::OnGameGateWin.Raise(0);
-        return;
-    }
+void FinishLineLogic::StopAtTheLine() {
     GameManager* manager = GameManager::Instance();
     if (PlayerSystem* system = manager ? manager->PlayerSystem() : nullptr) system->SwitchState<FinishState>();
 }

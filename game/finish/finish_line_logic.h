@@ -32,10 +32,8 @@ protected:
 
 private:
     void OnFightJiggleStart();
-    // Until the jiggle fight exists it stands in for it: at the line she stops and dances, and once
-    // the camera has reached the arena the level is won as a won fight paying nothing.
-    enum class FightStep { AtTheLine, CameraArrived };
-    void StandInForTheFight(FightStep step);
+    // She stops at the line and waits there (dancing) while the fight in the arena runs.
+    void StopAtTheLine();
 
     engine::Ref<FinishCameraController> _finishCameraController;
     engine::Ref<engine::SmoothPath> _cameraSmoothPath;

@@ -19,9 +19,9 @@ using Json = nlohmann::json;
 
 // The finger held, then dragged right from `at` seconds on by `pixels`, in small moves.
 std::string HoldThenSteer(double at, int pixels) {
-    Json events = Json::array({{{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 300}}});
+    Json events = Json::array({{{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 400}}});
     for (int i = 1; i <= 4; ++i)
-        events.push_back({{"t", at + 0.05 * i}, {"type", "move"}, {"x", 270 + pixels * i / 4}, {"y", 300}});
+        events.push_back({{"t", at + 0.05 * i}, {"type", "move"}, {"x", 270 + pixels * i / 4}, {"y", 400}});
     return events.dump();
 }
 
@@ -135,8 +135,8 @@ TEST(CourseRuns, ASpinnerKnocksALightHeroineBackAndIsSmashedByAHeavyOne) {
 
 // The finger held from the start and lifted at `at` seconds.
 std::string HoldThenLetGo(double at) {
-    return Json::array({{{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 300}},
-                        {{"t", at}, {"type", "up"}, {"x", 270}, {"y", 300}}})
+    return Json::array({{{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 400}},
+                        {{"t", at}, {"type", "up"}, {"x", 270}, {"y", 400}}})
         .dump();
 }
 

@@ -18,12 +18,12 @@ using app_test::RunResult;
 // The finger goes down to start and stays down; from `tapsFrom` on it taps every 0.09 s.
 std::string Script(double tapsFrom) {
     nlohmann::json events = nlohmann::json::array();
-    events.push_back({{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 300}});
+    events.push_back({{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 400}});
     if (tapsFrom > 0) {
-        events.push_back({{"t", tapsFrom - 0.05}, {"type", "up"}, {"x", 270}, {"y", 300}});
+        events.push_back({{"t", tapsFrom - 0.05}, {"type", "up"}, {"x", 270}, {"y", 400}});
         for (double t = tapsFrom; t < tapsFrom + 3.6; t += 0.09) {
-            events.push_back({{"t", t}, {"type", "down"}, {"x", 270}, {"y", 300}});
-            events.push_back({{"t", t + 0.04}, {"type", "up"}, {"x", 270}, {"y", 300}});
+            events.push_back({{"t", t}, {"type", "down"}, {"x", 270}, {"y", 400}});
+            events.push_back({{"t", t + 0.04}, {"type", "up"}, {"x", 270}, {"y", 400}});
         }
     }
     return events.dump();
@@ -106,22 +106,69 @@ TEST(FinishRun, EveryThirdLevelIsABossLevelUnlessTheSwitchSaysOtherwise) {
     }
 }
 
-TEST(FinishRun, AtABossLevelSheStopsAtTheLineAndTheStandInForTheFightWins) {
-    const std::string dir = test::MakeTempDir("finish-boss");
-    test::WriteFile(dir, "data/prefs.json", R"({"PrivacyPolicy": 1})");
-    test::WriteFile(dir, "input.json", Script(0));
-    RunResult r = Exec("--headless --seed 3 --seconds 14 --level 3 --segments Eats --data-dir " + dir + "/data --input " +
-                       dir + "/input.json --state-out " + dir + "/s.json");
-    ASSERT_EQ(r.code, 0) << r.output;
-    const auto state = nlohmann::json::parse(Read(dir + "/s.json"));
-    EXPECT_EQ(state["finish"]["kind"], "boss");
-    EXPECT_EQ(state["finish"]["phase"], "fight");
-    std::vector<std::string> events;
-    for (auto& e : state["hub"]) events.push_back(e["event"]);
-    const auto gateWin = std::find(events.begin(), events.end(), "OnGameGateWin");
-    ASSERT_NE(gateWin, events.end());
-    EXPECT_LT(std::find(events.begin(), events.end(), "OnFightJiggleStart"), gateWin);
-    EXPECT_EQ(state["player"]["state"], "FinishState") << "she waits at the line, not running on";
+// The fight gate's arrow sweeps on its own clock: taps a second apart, started at different moments
+// of its sweep, hit well or badly, and each fight ends as the health bars say. A loss opens the
+// lose panel, whose retry replays the same level.
+TEST(FinishRun, AtABossLevelSheStopsAtTheLineAndTheFightGateDecidesTheLevel) {
+    const auto play = [](const std::string& dir, double seconds, const nlohmann::json& input) {
+        test::WriteFile(dir, "data/prefs.json", R"({"PrivacyPolicy": 1})");
+        test::WriteFile(dir, "input.json", input.dump());
+        RunResult r = Exec("--headless --seed 3 --seconds " + std::to_string(seconds) +
+                           " --level 3 --segments Eats --data-dir " + dir + "/data --input " + dir +
+                           "/input.json --state-out " + dir + "/s.json");
+        EXPECT_EQ(r.code, 0) << r.output;
+        return nlohmann::json::parse(Read(dir + "/s.json"));
+    };
+    int wins = 0, losses = 0;
+    for (double offset = 0.05; offset < 1 && !(wins && losses); offset += 0.15) {
+        SCOPED_TRACE(offset);
+        const std::string dir = test::MakeTempDir("finish-boss");
+        // Held to the line, then a tap at the fight gate every second.
+        nlohmann::json script = nlohmann::json::array();
+        script.push_back({{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 400}});
+        script.push_back({{"t", 10.9}, {"type", "up"}, {"x", 270}, {"y", 400}});
+        for (double t = 11 + offset; t < 26; t += 1) {
+            script.push_back({{"t", t}, {"type", "down"}, {"x", 270}, {"y", 400}});
+            script.push_back({{"t", t + 0.05}, {"type", "up"}, {"x", 270}, {"y", 400}});
+        }
+        const auto state = play(dir, 27, script);
+        EXPECT_EQ(state["finish"]["kind"], "boss");
+        EXPECT_EQ(state["finish"]["phase"], "fight");
+        std::vector<std::string> events;
+        for (auto& e : state["hub"]) events.push_back(e["event"]);
+        const auto count = [&](const char* name) { return std::count(events.begin(), events.end(), name); };
+        ASSERT_EQ(count("OnGameGateWin") + count("OnGameLose"), 1) << state["fight"].dump();
+        const bool won = count("OnGameGateWin") == 1;
+        ++(won ? wins : losses);
+        EXPECT_LT(std::find(events.begin(), events.end(), "OnFightJiggleStart"),
+                  std::find(events.begin(), events.end(), won ? "OnGameGateWin" : "OnGameLose"));
+        EXPECT_EQ(state["fight"][won ? "enemyHealth" : "playerHealth"], 0);
+        EXPECT_GT(state["fight"][won ? "playerHealth" : "enemyHealth"].get<float>(), 0);
+        EXPECT_FALSE(state["fight"]["active"].get<bool>());
+        EXPECT_EQ(state["panels"]["current"], won ? "WinGate" : "LosePanel");
+        EXPECT_EQ(state["prefs"]["Level"], won ? 3 : 2);
+        EXPECT_EQ(state["player"]["state"], "FinishState") << "she waits at the line, not running on";
+        if (won || losses > 1) continue;
+
+        // The lose panel's retry (the same run replayed up to it) starts level 3 again.
+        bool retry = false;
+        for (const auto& b : state["buttons"])
+            if (b["path"] == "Canvas/LosePanel/RetryButton") {
+                const double x = b["rect"][0].get<double>() + b["rect"][2].get<double>() / 2;
+                const double y = b["rect"][1].get<double>() + b["rect"][3].get<double>() / 2;
+                script.push_back({{"t", 26.5}, {"type", "down"}, {"x", x}, {"y", y}});
+                script.push_back({{"t", 26.55}, {"type", "up"}, {"x", x}, {"y", y}});
+                retry = true;
+            }
+        ASSERT_TRUE(retry) << state["buttons"].dump();
+        const auto replay = play(dir, 28, script);
+        EXPECT_EQ(replay["panels"]["current"], "StartPanel");
+        EXPECT_EQ(replay["prefs"]["Level"], 2) << "the same level again";
+        EXPECT_EQ(replay["level"]["number"], 3);
+        EXPECT_EQ(replay["level"]["finish"], "fight");
+    }
+    EXPECT_GT(wins, 0) << "no moment of the sweep wins";
+    EXPECT_GT(losses, 0) << "no moment of the sweep loses";
 }
 
 }  // namespace

@@ -51,9 +51,9 @@ TEST(ObstacleRuns, ABrickWallIsPunchedThroughAndAFullHeroineFallsThroughFloorGla
 
     // At the maximum she steers right past the broccoli onto the glass, which gives way.
     const SegmentRun glass("eats_a,eats_a,eats_a,floor_glass", 16,
-                           R"([{"t": 0.5, "type": "down", "x": 270, "y": 300},
-                               {"t": 8.0, "type": "move", "x": 283, "y": 300},
-                               {"t": 8.1, "type": "move", "x": 296, "y": 300}])");
+                           R"([{"t": 0.5, "type": "down", "x": 270, "y": 400},
+                               {"t": 8.0, "type": "move", "x": 283, "y": 400},
+                               {"t": 8.1, "type": "move", "x": 296, "y": 400}])");
     // The fall ends in the deadly zone below; thrown back out of it she may drop into the one below
     // the road before it, and is knocked down there once more.
     const Path fell{"IdleState", "PhysicsMovement", "FallMovementState", "StandUpState"};
@@ -78,9 +78,9 @@ TEST(ObstacleRuns, TheWallAlongTheRoadLetsAStraightRunPassInTheWideLane) {
 
     // Steered to the right edge first, she takes the narrow lane beyond the wall and keeps it.
     const SegmentRun right("vertical_wall,vertical_wall", 11,
-                           R"([{"t": 0.5, "type": "down", "x": 270, "y": 300},
-                               {"t": 1.0, "type": "move", "x": 290, "y": 300},
-                               {"t": 1.1, "type": "move", "x": 330, "y": 300}])");
+                           R"([{"t": 0.5, "type": "down", "x": 270, "y": 400},
+                               {"t": 1.0, "type": "move", "x": 290, "y": 400},
+                               {"t": 1.1, "type": "move", "x": 330, "y": 400}])");
     EXPECT_EQ(right.states, (Path{"IdleState", "PhysicsMovement"}));
     EXPECT_GT(right.Z(), right.EndOf("vertical_wall"));
 }

@@ -15,7 +15,7 @@
 namespace app_test {
 
 // The finger goes down on the start screen after half a second and stays down.
-inline constexpr const char* kHold = R"([{"t": 0.5, "type": "down", "x": 270, "y": 300}])";
+inline constexpr const char* kHold = R"([{"t": 0.5, "type": "down", "x": 270, "y": 400}])";
 
 struct SegmentRun {
     nlohmann::json out;

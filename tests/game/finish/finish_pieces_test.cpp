@@ -15,6 +15,7 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_events.h"
+#include "game/finish/fight_jiggle_system.h"
 #include "game/finish/barriers.h"
 #include "game/finish/finish_altertative_logic.h"
 #include "game/finish/finish_factory.h"
@@ -224,18 +225,23 @@ TEST(TapPump, EveryTapWithinOneFrameCounts) {
     EXPECT_EQ(pumps, 4);
 }
 
-TEST(FinishLine, CrossingItSetsTheCameraGoingAndTheFightStandInWinsWhenItArrives) {
+TEST(FinishLine, CrossingItSetsTheCameraGoingAndTheFightStartsWhenItArrives) {
     test::GameTestWorld world;
     engine::Entity* finish = engine::Instantiate("finish/boss_ass.json");
     ASSERT_TRUE(finish);
     world.Frames(2);
     auto* line = finish->GetComponentInChildren<game::FinishLineLogic>(true);
-    auto* path = finish->GetComponentInChildren<engine::SmoothPath>(true);
+    engine::Transform* camera_path = finish->GetTransform().Find("FinishCamera/Path");
+    auto* path = camera_path ? camera_path->GetEntity().GetComponent<engine::SmoothPath>() : nullptr;
     ASSERT_TRUE(line && path);
-    // The line at local z 1 spaces the camera's way points by -5, 6, 5 and 4.
+    // The line at local z 1 spaces the camera's way points by -7, 10, 8 and 7.2.
     std::vector<float> z;
     for (auto& w : path->waypoints) z.push_back(w.position.z);
-    EXPECT_EQ(z, (std::vector<float>{-4, 2, 7, 11}));
+    ASSERT_EQ(z.size(), 4u);
+    EXPECT_FLOAT_EQ(z[0], -6);
+    EXPECT_FLOAT_EQ(z[1], 4);
+    EXPECT_FLOAT_EQ(z[2], 12);
+    EXPECT_FLOAT_EQ(z[3], 19.2f);
 
     std::vector<std::string> events;
     auto a = game::GameEvents::OnFinishGame.Listen([&] { events.emplace_back("FinishGame"); });
@@ -251,8 +257,11 @@ TEST(FinishLine, CrossingItSetsTheCameraGoingAndTheFightStandInWinsWhenItArrives
     world.Seconds(2.9f);
     EXPECT_EQ(events, std::vector<std::string>{"FinishGame"});
     world.Seconds(0.3f);
-    EXPECT_EQ(events, (std::vector<std::string>{"FinishGame", "FightJiggleGame", "GateWin 0"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"FinishGame", "FightJiggleGame"})) << "the fight decides, later";
     EXPECT_TRUE(line->IsFightStarted());
+    auto* fight = finish->GetComponentInChildren<game::FightJiggleSystem>(true);
+    ASSERT_TRUE(fight);
+    EXPECT_TRUE(fight->IsSetUp() && fight->IsStarted());
 }
 
 }  // namespace
