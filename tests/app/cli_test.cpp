@@ -170,7 +170,7 @@ TEST(Cli, EveryChangeOfARunIsOnDiskWhenItEnds) {
     std::string dir = test::MakeTempDir("cli");
     const std::string data = dir + "/data";
     test::WriteFile(data, "prefs.json", R"({"PrivacyPolicy": 1})");
-    test::WriteFile(dir, "input.json", R"([{"t": 0.5, "type": "down", "x": 270, "y": 300}])");
+    test::WriteFile(dir, "input.json", R"([{"t": 0.5, "type": "down", "x": 270, "y": 400}])");
     RunResult r = Exec("--headless --seed 1 --seconds 12 --data-dir " + data + " --input " + dir + "/input.json --state-out " +
                        dir + "/s.json");
     ASSERT_EQ(r.code, 0) << r.output;
