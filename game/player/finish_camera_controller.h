@@ -18,6 +18,7 @@ public:
     // Sets the cart going and starts the delay before the fight.
     void Init();
     bool IsCompleteMove() const { return _isCompleteMove; }
+    engine::VirtualCamera* VirtualCamera() const { return _virtualCamera.Get(); }
 
 protected:
     void Update() override;

@@ -16,6 +16,7 @@
 #include "game/player/player_animations.h"
 #include "game/player/player_fx.h"
 #include "game/player/surface_slider.h"
+#include "game/states/beam_rig.h"
 #include "game/states/player_system.h"
 
 namespace game {
@@ -64,6 +65,7 @@ void PlayerHandler::Setup(std::shared_ptr<HealthSystem> healthSystem, PlayerSyst
     if (!_playerAnimations) _playerAnimations = GetComponentInChildren<PlayerAnimations>(true);
     _playerFx = GetComponentInChildren<PlayerFx>(true);
     _vibroPlayer = GetComponentInChildren<VibroPlayer>(true);
+    _beamFall = GetComponentInChildren<game::BeamFall>(true);
     if (!_surfaceSlider) _surfaceSlider = GetComponentInChildren<SurfaceSlider>(true);
     // The figure builds its bones when it awakes, so the template cannot name the hips.
     if (!_rootHipsPlayer)
@@ -86,6 +88,8 @@ void PlayerHandler::SetHealthSystem(std::shared_ptr<HealthSystem> healthSystem) 
     _healthListeners.Add(_healthSystem->OnHealthChanged, this, &PlayerHandler::OnHealthChanged)
         .Add(_healthSystem->OnDead, this, &PlayerHandler::OnDead);
 }
+
+game::BeamFall* PlayerHandler::BeamFall() const { return _beamFall.Get(); }
 
 float PlayerHandler::GetWeight() const { return _healthSystem ? _healthSystem->GetHealth() : 0.0f; }
 

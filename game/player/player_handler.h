@@ -28,6 +28,7 @@ class PlayerFx;
 class VibroPlayer;
 class AssGrow2;
 class InventoryEat;
+class BeamFall;
 
 class PlayerHandler : public engine::Component {
 public:
@@ -66,8 +67,7 @@ public:
     engine::Transform* RootSkinPlayer() const { return Tr(_rootSkinPlayer); }
     engine::Transform* RootHipsPlayer() const { return Tr(_rootHipsPlayer); }
     void SetRootHipsPlayer(engine::Entity* e) { _rootHipsPlayer = e; }
-    engine::Entity* BeamFall() const { return _beamFall.Get(); }
-    void SetBeamFall(engine::Entity* e) { _beamFall = e; }
+    game::BeamFall* BeamFall() const;
     HealthSystem* GetHealthSystem() const { return _healthSystem.get(); }
     void SetHealthSystem(std::shared_ptr<HealthSystem> healthSystem);
 
@@ -132,7 +132,7 @@ private:
     engine::Ref<InventoryEat> _inventoryEat;
     engine::Ref<PlayerAnimations> _playerAnimations;
     engine::Ref<AssGrow2> _assGrow;
-    engine::Ref<engine::Entity> _beamFall;
+    engine::Ref<game::BeamFall> _beamFall;
     engine::Ref<PlayerFx> _playerFx;
     engine::Ref<VibroPlayer> _vibroPlayer;
 

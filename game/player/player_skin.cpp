@@ -101,6 +101,11 @@ bool PlayerSkin::Apply(int index) {
     return true;
 }
 
+const PlayerConfig* PlayerSkin::SelectedConfig() const {
+    if (_selected < 0 || _selected >= static_cast<int>(_playerConfig.size())) return nullptr;
+    return _playerConfig[static_cast<std::size_t>(_selected)].get();
+}
+
 void PlayerGiftSkin::Reflect(engine::Fields& f) {
     f("_skinBody", _parts._skinBody)("_skinShoes", _parts._skinShoes)("_hairs", _parts._hairs)("_isShoes", _isShoes)(
         "_isHairs", _isHairs);

@@ -44,6 +44,8 @@ public:
     // Applies skin `index`; false (and nothing changes) when there is no such skin.
     bool Apply(int index);
     int SelectedIndex() const { return _selected; }
+    // The config of the skin worn, null before one is applied.
+    const PlayerConfig* SelectedConfig() const;
 
 protected:
     void Start() override;

@@ -41,12 +41,9 @@ std::uint32_t BlockingMask(int layer) {
     return mask;
 }
 
-// The body moves by velocity, so that the solver stops her at solid geometry and gravity keeps
-// acting on her. Sideways and forward she covers the step's offset exactly. Vertically the road
-// decides: on a slope she rides along its surface (a push into a slope would come back out of it
-// as extra forward speed), and she never falls or rises slower than she already does; on flat road
-// and in the air gravity alone moves her up and down.
-void MoveBy(engine::Rigidbody* body, SurfaceSlider* slider, engine::Vec3 offset) {
+}  // namespace
+
+void MoveBodyBy(engine::Rigidbody* body, SurfaceSlider* slider, engine::Vec3 offset) {
     if (!body) return;
     const float step = engine::Time::DeltaTime();
     if (!(step > 0)) return;
@@ -60,7 +57,6 @@ void MoveBy(engine::Rigidbody* body, SurfaceSlider* slider, engine::Vec3 offset)
     }
     body->SetVelocity(v);
 }
-}  // namespace
 
 float SideStepRoom(const engine::Rigidbody& body, float dx) {
     const engine::Collider* collider = SolidCollider(body);
@@ -124,7 +120,7 @@ void MovePhysics::Movement(engine::Vec3 direction, float speedForward, float spe
     const float touchX = touch ? touch->GetDelta().x : 0;
     _currentOffset = {touchX * factor * (step * speedSide), std::min(p.y, 0.0f),
                       p.z * (_multiplayForward * speedForward * step)};
-    MoveBy(_rigidbody.Get(), _surfaceSlider.Get(), _currentOffset);
+    MoveBodyBy(_rigidbody.Get(), _surfaceSlider.Get(), _currentOffset);
 }
 
 engine::Vec3 MoveTreadmill::ModifierDirection(engine::Vec3 p) {
@@ -140,7 +136,42 @@ void MovePoint::Movement(engine::Vec3 direction, float speedForward, float speed
     const engine::Vec3 p = Projected(_surfaceSlider.Get(), direction);
     const float step = engine::Time::DeltaTime();
     _currentOffset = {p.x * step * speedSide, 0, p.z * step * speedForward};
-    MoveBy(_rigidbody.Get(), _surfaceSlider.Get(), _currentOffset);
+    MoveBodyBy(_rigidbody.Get(), _surfaceSlider.Get(), _currentOffset);
+}
+
+MoveBeam::MoveBeam(SurfaceSlider* surfaceSlider, engine::Rigidbody* rigidbody, const ObstaclePosition& obstaclePosition)
+    : _surfaceSlider(surfaceSlider), _rigidbody(rigidbody), _obstaclePosition(obstaclePosition) {}
+
+void MoveBeam::Movement(engine::Vec3 direction, float speedForward, float speedSide) {
+    engine::Rigidbody* body = _rigidbody.Get();
+    if (!body) return;
+    const float step = engine::Time::DeltaTime();
+    const engine::Vec3 toStart = _obstaclePosition.StartPosition - body->Position();
+    const float forward = Projected(_surfaceSlider.Get(), direction).z * _multiplayForward * speedForward * step;
+    const float lateral = Projected(_surfaceSlider.Get(), toStart).x * speedSide * step;
+    _currentOffset = {lateral, 0, forward};
+    if (!(step > 0)) return;
+    // The beam carries her: she neither sinks into it nor takes off from it.
+    body->SetVelocity({lateral / step, std::min(body->Velocity().y, 0.0f), forward / step});
+}
+
+MoveFinish::MoveFinish(SurfaceSlider* surfaceSlider, engine::Rigidbody* rigidbody, const PlayerSettings& playerSettings)
+    : _surfaceSlider(surfaceSlider), _rigidbody(rigidbody), _playerSettings(playerSettings) {}
+
+void MoveFinish::Movement(engine::Vec3 direction, float speedForward, float) {
+    SurfaceSlider* slider = _surfaceSlider.Get();
+    const engine::Vec3 s = Projected(slider, direction);
+    const float step = engine::Time::DeltaTime();
+    float side = 0;
+    if (engine::Rigidbody* body = _rigidbody.Get()) {
+        const engine::Vec3 at = body->Position();
+        if (std::fabs(at.x) > CENTRE_DEAD_ZONE) side = Projected(slider, {-at.x, 0, 0}).x;
+    }
+    const float up = s.y < 0 ? std::min(_playerSettings.SpeedForwardDown(), 0.0f) : std::min(s.y, 0.0f);
+    const float climb = s.y > 0 ? _playerSettings.MultiplayForward() : 1.0f;
+    _currentOffset = {side * _playerSettings.SpeedSide() * step, up,
+                      s.z * climb * speedForward * _multiplayForward * step};
+    MoveBodyBy(_rigidbody.Get(), slider, _currentOffset);
 }
 
 }  // namespace game

@@ -13,9 +13,11 @@
 #include "game/player/surface_slider.h"
 #include "game/player/touch_input.h"
 #include "game/saves/saves.h"
+#include "game/states/beam_rig.h"
 #include "game/states/fall_states.h"
+#include "game/states/finish_states.h"
 #include "game/states/idle_state.h"
-#include "game/states/registered_states.h"
+#include "game/states/jump_states.h"
 
 namespace game {
 
@@ -80,6 +82,7 @@ void PhysicsMovement::Start(const IDataProvider*) {
         _posOld = root->Position();
     }
     SetRotate(std::move(rotate));
+    if (auto* rig = player->BeamFall()) rig->FallDownOff();
     _isStop = false;
     if (_isSneak && _infoLastSneak.AnimationState != AnimationState::None) PlayAnimation(_infoLastSneak.AnimationState);
 }
@@ -122,6 +125,7 @@ void PhysicsMovement::LogicUpdate() {
         }
     } else {
         PlayAnimation(AnimationState::Fall);
+        if (auto* rig = player->BeamFall()) rig->FallDown();
         _stateSwitcher->SwitchState<FallMovementState>();
     }
 }

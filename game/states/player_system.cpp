@@ -14,10 +14,12 @@
 #include "game/player/touch_input.h"
 #include "game/saves/saves.h"
 #include "game/states/fall_states.h"
+#include "game/states/beam_states.h"
+#include "game/states/finish_states.h"
 #include "game/states/idle_state.h"
 #include "game/states/physics_movement.h"
+#include "game/states/physics_jump_curve.h"
 #include "game/states/hit_states.h"
-#include "game/states/registered_states.h"
 #include "game/states/transitions.h"
 
 namespace game {

@@ -63,7 +63,12 @@ void RotateForwardIdle::ToRotateMovingForward(engine::Vec3, engine::Vec3 directi
     if (!e) return;
     engine::Transform& t = e->GetTransform();
     const float k = engine::Math::Clamp01(engine::Time::DeltaTime() * _speedSmooothForward);
-    const engine::Vec3 f = engine::Math::Lerp(t.Forward(), direction, k);
+    const engine::Vec3 current = t.Forward();
+    engine::Vec3 f = engine::Math::Lerp(current, direction, k);
+    // Straight behind her the eased vector never leaves the line she faces: she turns about the up
+    // axis instead (facing the camera at the finish).
+    if (glm::dot(current, engine::Math::Normalized(direction)) < -0.999f)
+        f = engine::Math::AngleAxis(180 * k, engine::Math::Up) * current;
     if (glm::length(f) > 0) t.SetForward(f);
 }
 

@@ -5,7 +5,6 @@
 #include "game/states/base_state.h"
 #include "game/states/physics_movement.h"
 #include "game/states/hit_states.h"
-#include "game/states/registered_states.h"
 
 namespace game {
 

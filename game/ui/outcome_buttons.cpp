@@ -2,6 +2,7 @@
 
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
+#include "game/services/ad_placements.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ ENGINE_REGISTER_COMPONENT(GameplayLosePanel);
 void GameplayWinPanel::OnClick() {
     if (_clicked) return;
     _clicked = true;
+    AdPlacements::TryWinInterstitial(WinInterstitialMoment::WinPanelClosed);
     GameEvents::OnRestartGame.Raise();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The continue control of the win screens and the retry control of the lose screen: both move the
-// game on through a scene reload (the level counter decides which level comes next).
+// The continue control of the regular win screens and the retry control of the lose screen: both
+// move the game on through a scene reload (the level counter decides which level comes next).
 #include "game/ui/buttons.h"
 
 namespace game {

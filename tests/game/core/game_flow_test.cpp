@@ -25,6 +25,7 @@
 #include "game/ui/start_game_logic.h"
 #include "game/ui/ui.h"
 #include "support/game_test_world.h"
+#include "support/screen_input.h"
 
 namespace game {
 namespace {
@@ -59,19 +60,7 @@ protected:
     static std::string PoolName(int n) { return engine::Assets::LoadTemplate(PoolAsset(n))->RootName(); }
 
     // Clicks the centre of a listed button, as a script driving the game would.
-    void Click(const std::string& path) {
-        engine::Json buttons = engine::StateDump::Build()["buttons"];
-        for (auto& b : buttons)
-            if (b["path"] == path) {
-                engine::Vec2 at{b["rect"][0].get<float>() + b["rect"][2].get<float>() / 2,
-                                b["rect"][1].get<float>() + b["rect"][3].get<float>() / 2};
-                engine::Input::QueuePointer({0, engine::PointerEventType::Down, at});
-                engine::Input::QueuePointer({0, engine::PointerEventType::Up, at});
-                world.Frames(2);
-                return;
-            }
-        ADD_FAILURE() << "no visible button " << path << " in " << buttons.dump();
-    }
+    void Click(const std::string& path) { test::ClickShownButton(world, path); }
     bool WaitForStart() {
         return world->StepUntil([&] { return Current() == int(PanelId::StartPanel) && Logged("Start"); }, 600);
     }

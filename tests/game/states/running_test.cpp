@@ -13,7 +13,6 @@
 #include "game/player/surface_slider.h"
 #include "game/states/physics_movement.h"
 #include "game/states/hit_states.h"
-#include "game/states/registered_states.h"
 
 namespace {
 

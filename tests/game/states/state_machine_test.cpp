@@ -7,10 +7,11 @@
 #include "engine/core/log.h"
 #include "game/player/player_animations.h"
 #include "game/states/fall_states.h"
+#include "game/states/finish_states.h"
 #include "game/states/idle_state.h"
+#include "game/states/jump_states.h"
 #include "game/states/physics_movement.h"
 #include "game/states/hit_states.h"
-#include "game/states/registered_states.h"
 
 namespace {
 
