@@ -4,6 +4,7 @@
 // heroine runs through, breaking what she meets.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_events.h"
 #include "game/level/chosen_track.h"
+#include "game/level/segment_level.h"
 #include "game/player/player_handler.h"
 #include "game/player/touch_input.h"
 #include "game/saves/saves.h"
@@ -96,37 +98,40 @@ void BM_HeroineStepInsideThreeTriggers(benchmark::State& state) {
 }
 BENCHMARK(BM_HeroineStepInsideThreeTriggers);
 
-// A level of every wall and glass segment, twice over, and a heavy heroine running it end to end.
+constexpr float kFloorStep = 7.9408f;
+
+// A level of chosen segments, twice over, and a heroine of the given health running it end to end.
 struct ObstacleLevel {
     std::unique_ptr<test::GameTestWorld> world;
     std::unique_ptr<Heroine> heroine;
     float end = 0;
 
-    ObstacleLevel() {
+    ObstacleLevel(const std::vector<std::string>& segments, float health) {
         world = std::make_unique<test::GameTestWorld>();
         world->PlaceGameAssets();
         std::vector<std::string> names;
-        for (int i = 0; i < 2; ++i)
-            for (const char* s : {"eats_a", "glass_a", "iron_wall", "brick_wall", "glass_b", "eats_a", "vertical_wall",
-                                  "floor_glass", "treadmill", "conveyor"})
-                names.push_back(s);
+        for (int i = 0; i < 2; ++i) names.insert(names.end(), segments.begin(), segments.end());
         std::string error;
         game::ChosenTrack::Set(names, &error);
         engine::Entity* level = engine::Instantiate("levels/generated_sequence.json");
         game::ChosenTrack::Clear();
         engine::Entity* spawn = (*world)->FindWithTag("Respawn");
-        heroine = std::make_unique<Heroine>(*world, spawn ? &spawn->GetTransform() : nullptr, 10);
-        end = 16 * 2 * 7.94f;
+        heroine = std::make_unique<Heroine>(*world, spawn ? &spawn->GetTransform() : nullptr, health);
+        // Where the last chosen segment ends: a segment spans one floor step before its pivot and
+        // the rest of its length after it.
+        for (auto* s : (*world)->FindObjectsOfType<game::SegmentLevel>())
+            if (s->Kind() != game::SegmentType::FinishConnect)
+                end = std::max(end, s->GetTransform().Position().z + (s->Length() - 1) * kFloorStep);
         (void)level;
     }
     bool Done() const {
         return heroine->player->IsDead() || heroine->player->GetTransform().Position().z > end ||
-               heroine->State() == "IdleState";
+               heroine->State() == "IdleState" || heroine->State() == "DeadState";
     }
 };
 
-void BM_ObstacleLevelFrame(benchmark::State& state) {
-    auto level = std::make_unique<ObstacleLevel>();
+void RunLevels(benchmark::State& state, const std::vector<std::string>& segments, float health) {
+    auto level = std::make_unique<ObstacleLevel>(segments, health);
     long long frames = 0, runs = 0, through = 0;
     for (auto _ : state) {
         level->world->Frames(1);
@@ -136,7 +141,7 @@ void BM_ObstacleLevelFrame(benchmark::State& state) {
             ++runs;
             through += level->heroine->player->GetTransform().Position().z > level->end;
             level.reset();
-            level = std::make_unique<ObstacleLevel>();
+            level = std::make_unique<ObstacleLevel>(segments, health);
             state.ResumeTiming();
         }
     }
@@ -144,6 +149,20 @@ void BM_ObstacleLevelFrame(benchmark::State& state) {
     state.counters["runs"] = static_cast<double>(runs);
     state.counters["through"] = static_cast<double>(through);  // runs that reached the end
 }
+
+// Every wall and glass segment, which a heavy heroine runs through, breaking what she meets.
+void BM_ObstacleLevelFrame(benchmark::State& state) {
+    RunLevels(state, {"eats_a", "glass_a", "iron_wall", "brick_wall", "glass_b", "eats_a", "vertical_wall", "floor_glass",
+                      "treadmill", "conveyor"},
+              10);
+}
 BENCHMARK(BM_ObstacleLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The jumping, turning and blowing obstacles (trampolines, rolling logs, a slide, fans, a spinner,
+// sliding cheese, gates, a pit), which a light heroine jumps, slides and is knocked back through.
+void BM_MovingObstacleLevelFrame(benchmark::State& state) {
+    RunLevels(state, {"trampoline", "fan", "fan_down", "beam_rotate", "slide", "gate", "spinner", "cheese", "pit"}, 0);
+}
+BENCHMARK(BM_MovingObstacleLevelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/core/game_manager.h"
 #include "game/growth/ass_grow_ui.h"
 #include "game/growth/tap_grow_ui.h"
+#include "game/obstacles/beam_logic.h"
 #include "game/player/player_handler.h"
 #include "game/player/player_settings.h"
 #include "game/states/player_system.h"
@@ -48,9 +49,10 @@ void GamePlayLogic::Show(engine::Component* c, bool on) {
     if (c) c->GetEntity().SetActive(on);
 }
 
-// The beam indicator arrives with the beams; until then its entity is only shown and hidden.
-void GamePlayLogic::OnBeamStart(PlayerHandler&) {
-    if (_beamLogic) _beamLogic->SetActive(true);
+void GamePlayLogic::OnBeamStart(PlayerHandler& player) {
+    if (!_beamLogic) return;
+    _beamLogic->SetActive(true);
+    if (auto* arrow = _beamLogic->GetComponent<BeamLogic>()) arrow->StartArrow(player);
 }
 void GamePlayLogic::OnBeamStop() {
     if (_beamLogic) _beamLogic->SetActive(false);

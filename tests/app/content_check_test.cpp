@@ -94,6 +94,20 @@ TEST(ContentCheck, ContentTheGameCannotUseFailsWithOneLineSayingWhy) {
              Replace(a + "/segments/iron_wall.json", R"("_countBreak": 1)", R"("_countBreaks": 1)");
          },
          "segments/iron_wall.json: /root/children/2/components/1/_countBreaks: unknown field"},
+        {"a trampoline's flight time of the wrong type",
+         [](const std::string& a) { Replace(a + "/segments/trampoline.json", R"("_duration": 0.8)", R"("_duration": "long")"); },
+         "segments/trampoline.json: /root/children/3/components/1/_duration: expected a number, got a string"},
+        {"a misspelt spinner field",
+         [](const std::string& a) {
+             Replace(a + "/segments/spinner.json", R"("_punchDuration": 1)", R"("_punchDurations": 1)");
+         },
+         "segments/spinner.json: /root/children/2/children/0/components/1/_punchDurations: unknown field"},
+        {"a beam without the point its walk begins at",
+         [](const std::string& a) {
+             Replace(a + "/segments/beam.json", R"("_startPoint": { "ref": "StartPoint" }, )", "");
+         },
+         "segments/beam.json: /root/children/4/components/1/_startPoint: a beam needs the point where the walk along it "
+         "begins"},
     };
     const std::string dir = test::MakeTempDir("check");
     for (const Case& c : cases) {
