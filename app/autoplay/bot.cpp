@@ -23,6 +23,11 @@ constexpr float kReach = 0.8f;
 // Room kept to a hazard's side.
 constexpr float kMargin = 0.55f;
 
+// Levels a beginner keeps a lesson in mind.
+constexpr int kBeginnerMemory = 3;
+
+bool IsFood(Look look) { return look == Look::Treat || look == Look::Diet || look == Look::Coin; }
+
 // Buttons it knows, by the last part of their path, in the order it prefers them.
 const std::vector<std::string>& GoOnButtons() {
     static const std::vector<std::string> names = {"AcceptButton", "TapToPlay",  "ContinueButton", "RetryButton",
@@ -81,9 +86,10 @@ const char* StyleName(Style style) { return style == Style::Good ? "good" : "poo
 
 Bot::Bot(Style style, std::uint64_t seed) : _style(style), _random(seed ^ 0x5eedb07ULL) {
     if (style == Style::Good)
-        _skill = {0.05, 0.35, 0.6f, 30, 0.05f, 14, true, 8, true, true, 1.6f};
+        _skill = {0.05, 0.35, 0.6f, 30, 0.05f, 14, true, 8, true, true, 1.6f, 0};
     else
-        _skill = {0.3, 0.9, 0.2f, 10, 0.5f, 5, false, 3, false, false, 0.5f};
+        _skill = {0.3, 0.9, 0.2f, 10, 0.5f, 5, false, 3, false, false, 0.5f, 0.6};
+    _temper = _random();
 }
 
 float Bot::Random(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(_random); }
@@ -134,7 +140,9 @@ void Bot::BeforeFrame() {
         _eyes.Follow();
     }
     const Observation& seen = _eyes.Last();
+    _level = seen.level;
     if (seen.panel != _lastPanel) {
+        if (seen.panel == static_cast<int>(game::PanelId::LosePanel)) Learn(_lastPanel == kFight);
         _lastPanel = seen.panel;
         _panelSince = _now;
     }
@@ -210,6 +218,14 @@ void Bot::Run(const Observation& seen) {
     }
     _samePresses = 0;
     WatchProgress(seen);
+    // The hazard she is at: what a loss would be blamed on.
+    if (_glanced && her.pose != Pose::Down)
+        for (const Sighting& s : seen.ahead)
+            if (!IsFood(s.look) && s.ahead < 1.5f && s.ahead + s.depth > -1.0f) {
+                _lastHazard = s.look;
+                _sawHazard = true;
+                break;
+            }
     if (seen.tapBar) {
         Pump(seen);
         return;
@@ -232,14 +248,42 @@ void Bot::Run(const Observation& seen) {
     }
 }
 
+bool Bot::Knows(Look look) const {
+    if (_style == Style::Good) return true;
+    const auto it = _known.find(look);
+    return it != _known.end() && _level < it->second + kBeginnerMemory;
+}
+
+void Bot::Learn(bool fight) {
+    // A beginner who lost twice the same way starts to see why, and forgets it a few levels on.
+    if (fight || !_sawHazard) return;
+    _sawHazard = false;
+    if (Knows(_lastHazard)) return;
+    if (++_losses[_lastHazard] >= 2) {
+        _losses[_lastHazard] = 0;
+        _known[_lastHazard] = _level;
+        engine::Log::Line(std::string("autoplay: learned what a ") + LookName(_lastHazard) + " asks of her size");
+    }
+}
+
+bool Bot::Tempted(const Sighting& food) const {
+    // Whether this dish draws a careless eye whatever the plan: the same answer at every glance.
+    if (_skill.temptation <= 0 || !food.entity) return false;
+    std::uint64_t h = food.entity->InstanceId() ^ _temper;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return double(h % 10000) / 10000.0 < _skill.temptation;
+}
+
 float Bot::FoodValue(const Observation& seen, const Sighting& food) const {
     if (food.look == Look::Coin) return 0.3f;
     const float size = seen.heroine.size;
-    if (!_skill.plansSize) return food.look == Look::Treat ? 1.0f : -0.4f;  // grabs what looks tasty
-    // The size it wants: right for the first size-testing hazard beyond this dish.
+    if (food.look == Look::Treat && Tempted(food)) return 1.0f;
+    // The size it wants: right for the first size-testing hazard beyond this dish that it knows of.
     int heavy = 0, light = 99;
     for (const Sighting& s : seen.ahead) {
-        if (s.ahead <= food.ahead) continue;
+        if (s.ahead <= food.ahead || !Knows(s.look)) continue;
         const Lesson l = LessonOf(s.look);
         if (l.heavyFrom == 0 && l.lightUpTo == 99) continue;
         if (l.lateral && !Blocks(seen, s)) continue;
@@ -247,6 +291,7 @@ float Bot::FoodValue(const Observation& seen, const Sighting& food) const {
         light = std::min(light, l.lightUpTo);
         break;
     }
+    if (heavy == 0 && light == 99 && !_skill.plansSize) return food.look == Look::Treat ? 1.0f : -0.4f;  // what looks tasty
     const float after = size + float(food.amount);
     if (light < 99) {
         // Something ahead punishes weight: get down to it, but no lower than the rest asks.
@@ -262,6 +307,8 @@ float Bot::FoodValue(const Observation& seen, const Sighting& food) const {
 bool Bot::Blocks(const Observation& seen, const Sighting& hazard) const {
     const Lesson l = LessonOf(hazard.look);
     if (!l.lateral) return false;
+    // Anyone keeps off a wall; what a rival or a slab does to a small heroine takes learning.
+    if (!Knows(hazard.look)) return hazard.look == Look::Barrier;
     return seen.heroine.size < float(l.heavyFrom);
 }
 
@@ -273,7 +320,7 @@ float Bot::ChooseLane(const Observation& seen) {
         for (const Sighting& s : seen.ahead) {
             if (s.ahead > _skill.horizon || s.ahead + s.depth < -0.3f) continue;
             const float near = 1.0f / (1.0f + std::max(0.0f, s.ahead) / 4.0f);
-            if (s.look == Look::Treat || s.look == Look::Diet || s.look == Look::Coin) {
+            if (IsFood(s.look)) {
                 if (std::fabs(lane - s.Centre()) < kReach) score += near * FoodValue(seen, s);
             } else if (Blocks(seen, s)) {
                 // Where it will be when she gets there.
@@ -397,6 +444,7 @@ void Bot::Fight(const Observation& seen) {
     if (best < 0) return;
     const float upper = best == 0 ? 90.0f : dial.markers[std::size_t(best) - 1];
     const float lower = dial.markers[std::size_t(best)];
+    // A practised eye leads the arrow by the frame the tap takes.
     const float soon = dial.arrow + _arrowSpeed * float(1.0 / 60.0);
     const float margin = std::min(4.0f, (upper - lower) * 0.25f);
     if (soon > lower + margin && soon < upper - margin) {

@@ -17,6 +17,7 @@
 // It also watches for faults a player would notice: a run that stops moving, a fall with no end, a
 // button that does nothing. Faults() lists them; GaveUp() says the game cannot go on.
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ private:
         bool timesArrow;      // waits for the best sector of the fight gate
         bool waitsForSweepers;  // stands still while a sweeping hazard blocks the way
         float beamGain;       // counter-steer per degree of lean
+        double temptation;    // share of treats it goes for whatever it knows
     };
 
     // The finger.
@@ -72,6 +74,11 @@ private:
     float ChooseLane(const Observation& seen);
     float FoodValue(const Observation& seen, const Sighting& food) const;
     bool Blocks(const Observation& seen, const Sighting& hazard) const;
+    // What it knows of a hazard's rules (a practised player all of them; a beginner learns a rule
+    // after losing to it twice, and keeps it for a few levels).
+    bool Knows(Look look) const;
+    bool Tempted(const Sighting& food) const;
+    void Learn(bool fight);
     void WatchProgress(const Observation& seen);
     void Fault(const std::string& what);
     float Random(float lo, float hi);
@@ -79,6 +86,7 @@ private:
     Style _style;
     Skill _skill;
     std::mt19937_64 _random;
+    std::uint64_t _temper = 0;  // picks the treats that tempt it
     Eyes _eyes;
 
     bool _down = false;
@@ -105,6 +113,11 @@ private:
     double _progressTime = 0;
     float _progressZ = 0;
     bool _reportedStuck = false, _reportedFall = false;
+    Look _lastHazard = Look::Treat;
+    bool _sawHazard = false;
+    std::map<Look, int> _losses;
+    std::map<Look, int> _known;  // a beginner's lessons: the level each was learned in
+    int _level = 0;
     std::vector<std::string> _faults;
     bool _gaveUp = false;
 };

@@ -4,9 +4,16 @@
 #include <cstring>
 
 #include "engine/content/json.h"
+#include <filesystem>
+
 #include "engine/core/world.h"
 #include "game/core/game_events.h"
+#include "game/core/game_manager.h"
+#include "game/core/level_manager.h"
+#include "game/level/level_controller.h"
+#include "game/player/player_handler.h"
 #include "game/saves/saves.h"
+#include "game/states/player_system.h"
 
 namespace autoplay {
 
@@ -33,6 +40,28 @@ long StatusKb(const char* key) {
 double GameTime() {
     engine::World* world = engine::World::Current();
     return world ? world->GetClock().time : 0;
+}
+
+// The segment file she is in when the level is lost, and how she is: what a fault report names.
+std::string LossPlace() {
+    game::GameManager* manager = game::GameManager::Instance();
+    auto* heroine = manager ? dynamic_cast<game::PlayerHandler*>(manager->PlayerHandler()) : nullptr;
+    game::LevelManager* levels = game::LevelManager::Instance();
+    engine::Entity* level = levels ? levels->Level() : nullptr;
+    const game::LevelController* track = level ? level->GetComponent<game::LevelController>() : nullptr;
+    if (!heroine || !track) return "";
+    const engine::Vec3 at = heroine->GetTransform().Position();
+    std::string place = "the finish";
+    for (std::size_t i = 0; i < track->PlacedSegments().size(); ++i) {
+        const engine::Vec2 span = track->PlacedSpan(i);
+        const auto& segment = track->PlacedSegments()[i].segment;
+        if (at.z >= span.x && at.z < span.y && segment) place = std::filesystem::path(segment->Path()).stem().string();
+    }
+    const game::PlayerSystem* system = heroine->GetPlayerSystem();
+    const game::BaseState* state = system ? system->GetCurrentState() : nullptr;
+    char where[96];
+    std::snprintf(where, sizeof where, " at (%.1f, %.1f, %.1f), health %.1f", at.x, at.y, at.z, heroine->GetWeight());
+    return place + where + (state ? ", " + state->Name() : std::string());
 }
 
 }  // namespace
@@ -86,6 +115,7 @@ void LevelTally::OnOutcome(const char* outcome) {
     r.level = _startLevel;
     r.outcome = outcome;
     r.seconds = GameTime() - _startTime;
+    if (std::strcmp(outcome, "lose") == 0) r.place = LossPlace();
     _levels.push_back(r);
     (std::strcmp(outcome, "win") == 0 ? _wins : _losses)++;
 }
@@ -100,8 +130,10 @@ void LevelTally::OnLeave() {
 
 engine::Json LevelTally::ToJson() const {
     engine::Json perLevel = engine::Json::array();
-    for (const LevelResult& r : _levels)
+    for (const LevelResult& r : _levels) {
         perLevel.push_back({{"level", r.level}, {"outcome", r.outcome}, {"coins", r.coins}, {"seconds", r.seconds}});
+        if (!r.place.empty()) perLevel.back()["lostIn"] = r.place;
+    }
     engine::Json memory = engine::Json::array();
     for (const Memory& m : _memory) memory.push_back({{"levels", m.levels}, {"peakKb", m.peakKb}, {"residentKb", m.residentKb}});
     memory.push_back({{"levels", Finished()}, {"peakKb", PeakResidentKb()}, {"residentKb", ResidentKb()}});

@@ -21,6 +21,7 @@ struct LevelResult {
     std::string outcome;  // "win" or "lose"
     int coins = 0;        // the coin balance's change from the tap to play to leaving the outcome screen
     double seconds = 0;   // game seconds from the tap to play to the outcome
+    std::string place;    // a loss: the segment she was in, where and how ("lostIn")
 };
 
 // Frame times in a fixed set of buckets: the soak's thousands of levels take no more memory than one.

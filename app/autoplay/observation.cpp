@@ -171,17 +171,12 @@ void Eyes::Gather(engine::Entity& level) {
     _beamIndicator = world.FindObjectOfType<game::BeamLogic>(true);
     const int obstacleLayer = engine::Layers::NameToLayer("Obstacle");
     const auto& looks = HazardLooks();
-    if (auto* track = level.GetComponent<game::LevelController>()) {
-        const float step = track->OffsetFloor().z;
-        bool first = true;
-        for (const game::PlacedSegment& placed : track->PlacedSegments()) {
-            const engine::Vec3 at = track->GetTransform().TransformPoint(placed.position);
-            const float from = first ? at.z : at.z - step;
-            first = false;
-            _pieces.push_back({engine::EnumName(placed.info._segmentType), from,
-                               from + step * static_cast<float>(placed.info._lenghtSegment), placed.upper});
+    if (auto* track = level.GetComponent<game::LevelController>())
+        for (std::size_t i = 0; i < track->PlacedSegments().size(); ++i) {
+            const engine::Vec2 span = track->PlacedSpan(i);
+            const game::PlacedSegment& placed = track->PlacedSegments()[i];
+            _pieces.push_back({engine::EnumName(placed.info._segmentType), span.x, span.y, placed.upper});
         }
-    }
     std::function<void(engine::Entity&)> visit = [&](engine::Entity& e) {
         if (!e.ActiveInHierarchy()) return;
         bool classified = false;
