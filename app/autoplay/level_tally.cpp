@@ -1,5 +1,7 @@
 #include "app/autoplay/level_tally.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -20,7 +22,7 @@ namespace autoplay {
 namespace {
 
 // Memory is noted after these many finished levels, and at the end.
-constexpr int kMemoryEvery = 100;
+constexpr int kMemoryEvery = 10;
 
 long StatusKb(const char* key) {
     FILE* f = std::fopen("/proc/self/status", "r");
@@ -67,6 +69,7 @@ std::string LossPlace() {
 }  // namespace
 
 long PeakResidentKb() { return StatusKb("VmHWM:"); }
+long HeapInUseKb() { return long(mallinfo2().uordblks / 1024); }
 long ResidentKb() { return StatusKb("VmRSS:"); }
 
 void FrameTimes::Add(double seconds) {
@@ -125,7 +128,7 @@ void LevelTally::OnLeave() {
     _open = false;
     _levels.back().coins = game::Saves::SoftCurrency().Value() - _startCoins;
     const int finished = Finished();
-    if (finished % kMemoryEvery == 0) _memory.push_back({finished, PeakResidentKb(), ResidentKb()});
+    if (finished % kMemoryEvery == 0) _memory.push_back({finished, PeakResidentKb(), ResidentKb(), HeapInUseKb()});
 }
 
 engine::Json LevelTally::ToJson() const {
@@ -135,8 +138,11 @@ engine::Json LevelTally::ToJson() const {
         if (!r.place.empty()) perLevel.back()["lostIn"] = r.place;
     }
     engine::Json memory = engine::Json::array();
-    for (const Memory& m : _memory) memory.push_back({{"levels", m.levels}, {"peakKb", m.peakKb}, {"residentKb", m.residentKb}});
-    memory.push_back({{"levels", Finished()}, {"peakKb", PeakResidentKb()}, {"residentKb", ResidentKb()}});
+    auto entry = [](const Memory& m) {
+        return engine::Json{{"levels", m.levels}, {"peakKb", m.peakKb}, {"residentKb", m.residentKb}, {"heapKb", m.heapKb}};
+    };
+    for (const Memory& m : _memory) memory.push_back(entry(m));
+    memory.push_back(entry({Finished(), PeakResidentKb(), ResidentKb(), HeapInUseKb()}));
     return {{"levels", int(_levels.size())},
             {"wins", _wins},
             {"losses", _losses},

@@ -71,14 +71,16 @@ private:
     FrameTimes _frames;
     struct Memory {
         int levels;
-        long peakKb, residentKb;
+        long peakKb, residentKb, heapKb;
     };
     std::vector<Memory> _memory;
     std::vector<std::string> _faults;
 };
 
-// The process's peak and current resident memory in kB (0 where the system does not say).
+// The process's peak and current resident memory, and the heap in use, in kB (0 where the system
+// does not say).
 long PeakResidentKb();
 long ResidentKb();
+long HeapInUseKb();
 
 }  // namespace autoplay

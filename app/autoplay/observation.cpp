@@ -35,7 +35,7 @@ namespace autoplay {
 namespace {
 
 // How often the list of things on the track is gathered again (food appears on belts and spawns).
-constexpr double kGatherEvery = 0.5;
+constexpr double kGatherEvery = 2;
 
 // What a hazard looks like, by the component that makes it one.
 const std::unordered_map<std::string, Look>& HazardLooks() {
@@ -182,7 +182,9 @@ void Eyes::Gather(engine::Entity& level) {
         bool classified = false;
         for (auto& c : e.Components()) {
             if (c->IsDestroyRequested()) continue;
-            if (auto* food = dynamic_cast<game::Edible*>(c.get())) {
+            const std::string& type = c->TypeName();
+            if (type == "Edible") {
+                auto* food = static_cast<game::Edible*>(c.get());
                 const autoplay::Look look = food->GetEatType() == game::EatType::Coin ? Look::Coin
                                             : food->Health() < 0                      ? Look::Diet
                                                                                       : Look::Treat;
@@ -191,7 +193,7 @@ void Eyes::Gather(engine::Entity& level) {
                 classified = true;
                 break;
             }
-            auto it = looks.find(c->TypeName());
+            auto it = looks.find(type);
             if (it != looks.end()) {
                 _known.push_back({it->second, 0, engine::Ref<engine::Entity>(&e),
                                   engine::Ref<engine::Collider>(e.GetComponent<engine::Collider>()), {}});
