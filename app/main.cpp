@@ -248,8 +248,6 @@ int main(int argc, char** argv) {
             exitCode = 1;
             break;
         }
-        if (engine::Input::GetKeyDown("Escape"))
-            engine::Pause::Set(engine::PauseReason::Game, !engine::Pause::Has(engine::PauseReason::Game));
     }
 
     if (realTime && !opt.screenshot.empty() && !shotRequested && render->RequestScreenshot(opt.screenshot)) {

@@ -77,18 +77,21 @@ void BM_HeroineRunningStep(benchmark::State& state) {
 }
 BENCHMARK(BM_HeroineRunningStep);
 
-// Dressing her in the next skin: the record's top, bottom, accent, materials, hair and shoes (what
-// the store selection does, without the preferences file it also writes).
+// Dressing her in the next skin, round every authored skin: the record's top, bottom, accent,
+// materials, hair and shoes (what the store selection does, without the preferences file it also
+// writes).
 void BM_DressHeroineInSkin(benchmark::State& state) {
     RunningScene scene(1000);
     auto* skin = scene.player->GetComponent<game::PlayerSkin>();
-    if (!skin) {
+    if (!skin || skin->PlayerConfigs().empty()) {
         state.SkipWithError("no skin component");
         return;
     }
+    const int skins = static_cast<int>(skin->PlayerConfigs().size());
     int k = 0;
-    for (auto _ : state) skin->Apply(++k % 8);
-    if (skin->SelectedIndex() != k % 8) state.SkipWithError("the skin was not applied");
+    for (auto _ : state) skin->Apply(++k % skins);
+    if (skin->SelectedIndex() != k % skins) state.SkipWithError("the skin was not applied");
+    state.counters["skins"] = skins;
 }
 BENCHMARK(BM_DressHeroineInSkin)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "engine/audio/mixer.h"
+#include "engine/content/json.h"
+#include "engine/content/state_dump.h"
 #include "engine/core/log.h"
 #include "engine/core/pause.h"
 #include "engine/core/system.h"
@@ -29,6 +31,7 @@ Device& D() {
 }
 std::atomic<float> master{1.0f};
 double held = 0;  // seconds of the run the sound was paused for
+std::map<std::string, int> started;
 
 void Callback(void*, Uint8* stream, int bytes) {
     D().mixer->Mix(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)));
@@ -66,6 +69,13 @@ private:
     bool tried_ = false;
 };
 ENGINE_REGISTER_SYSTEM(AudioSystem);
+
+Json SoundSection() {
+    Json counts = Json::object();
+    for (auto& [name, n] : started) counts[name] = n;
+    return {{"device", DeviceOpen()}, {"master", MasterVolume()}, {"paused", Paused()}, {"started", counts}};
+}
+const bool kStateSection = (StateDump::AddSection("sound", SoundSection), true);
 }  // namespace
 
 void SetMasterVolume(float volume) {
@@ -110,6 +120,7 @@ bool OpenDevice(std::string* error) {
 }
 
 int Play(const SoundClip& clip, float volume, float pitch, float delay, bool loop) {
+    ++started[clip.name];
     if (!D().id) return 0;
     return Locked([&](Mixer& m) { return m.Play(clip, volume, pitch, delay, loop); });
 }
@@ -132,12 +143,14 @@ void SetPaused(bool paused) {
     });
 }
 bool Paused() { return D().paused; }
+const std::map<std::string, int>& Started() { return started; }
 double Clock() { return Time::UnscaledTime() - held; }
 
 void Shutdown() {
     Device& d = D();
     d.paused = false;
     held = 0;
+    started.clear();
     if (!d.id) return;
     SDL_CloseAudioDevice(d.id);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

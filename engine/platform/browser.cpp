@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/platform/quoted.h"
@@ -30,13 +31,9 @@ namespace {
     }
     ::_exit(127);
 }
-}  // namespace
 
-bool OpenUrl(const std::string& url) {
-    if (!IsWebUrl(url)) {
-        Log::Error("browser: refused to open " + Quoted(url) + ": not an http(s) address");
-        return false;
-    }
+// Runs `xdg-open <address>` detached; the address was checked by the caller.
+bool Launch(const std::string& url) {
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
         Log::Error(std::string("browser: cannot start xdg-open: ") + std::strerror(errno));
@@ -76,5 +73,24 @@ bool OpenUrl(const std::string& url) {
         return false;
     }
     return true;
+}
+}  // namespace
+
+bool OpenUrl(const std::string& url) {
+    if (!IsWebUrl(url)) {
+        Log::Error("browser: refused to open " + Quoted(url) + ": not an http(s) address");
+        return false;
+    }
+    return Launch(url);
+}
+
+bool OpenFile(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(path, ec);
+    if (ec || !std::filesystem::is_regular_file(real, ec)) {
+        Log::Error("browser: refused to open " + Quoted(path) + ": not a file");
+        return false;
+    }
+    return Launch(FileUrl(real.string()));
 }
 }  // namespace engine::Browser

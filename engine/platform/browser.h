@@ -1,5 +1,5 @@
 #pragma once
-// Opens a web page in the desktop's browser through `xdg-open`.
+// Opens a web page, or a page shipped with the game, in the desktop's browser through `xdg-open`.
 #include <string>
 
 namespace engine::Browser {
@@ -8,4 +8,8 @@ namespace engine::Browser {
 // Returns false with an error line when the address is refused or xdg-open cannot be started;
 // what the browser does afterwards is not seen.
 bool OpenUrl(const std::string& url);
+// Opens a local file (a page shipped with the game) by its file:// address, made from the file's
+// real absolute path (FileUrl), never from the text given. Only an existing regular file is
+// opened; otherwise false with an error line. Launched as OpenUrl is.
+bool OpenFile(const std::string& path);
 }  // namespace engine::Browser

@@ -22,4 +22,19 @@ bool IsWebUrl(std::string_view url) {
     else return false;
     return !rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#';
 }
+
+std::string FileUrl(std::string_view absolutePath) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : absolutePath) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
 }  // namespace engine

@@ -9,7 +9,9 @@ ENGINE_REGISTER_COMPONENT(Button);
 void Button::OnPointerClick(PointerEventData&) { Press(); }
 
 void Button::Press() {
-    if (IsActiveAndEnabled() && IsInteractable()) onClick.Raise();
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Raise();
+    anyClick.Raise(*this);
 }
 
 }  // namespace engine

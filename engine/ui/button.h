@@ -8,6 +8,8 @@ namespace engine {
 class Button : public Selectable, public IPointerClickHandler {
 public:
     Event<> onClick;
+    // Every button's clicks, after its own onClick: what a click sound listens to.
+    static inline Event<Button&> anyClick;
     void OnPointerClick(PointerEventData& e) override;
     // Clicks from code (keyboard shortcuts, tests of panels), with the same interactable rule.
     void Press();

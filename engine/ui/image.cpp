@@ -27,8 +27,11 @@ Rect Image::DrawnRect() { return DrawnRect(GetRectTransform().GetRect()); }
 
 Rect Image::DrawnRect(const Rect& laidOut) {
     Rect r = laidOut;
-    if (!preserveAspect || !sprite || r.width <= 0 || r.height <= 0) return r;
-    float aspect = sprite->Aspect();
+    if (!preserveAspect || r.width <= 0 || r.height <= 0) return r;
+    float aspect = 1;
+    if (texture && texture->width > 0 && texture->height > 0) aspect = float(texture->width) / float(texture->height);
+    else if (sprite) aspect = sprite->Aspect();
+    else return r;
     Vec2 pivot = GetRectTransform().Pivot();
     if (r.width / r.height > aspect) {
         float w = r.height * aspect;
@@ -67,8 +70,12 @@ void Image::Populate(UiMesh& mesh, const UiDrawContext& ctx) {
         regionSize_ = px;
     }
     const OverlayTexture* tex = &SpriteAtlas::Texture();
-    Color c = DrawColor(ctx.alpha);
     UvMap uv{r, region_};
+    if (texture && texture->width > 0 && !texture->rgba.empty()) {
+        tex = texture.get();
+        uv.g = {{0, 0}, {1, 1}};
+    }
+    Color c = DrawColor(ctx.alpha);
     auto quad = [&](Rect q) { mesh.Quad(tex, q, uv({q.x, q.y + q.height}), uv({q.x + q.width, q.y}), c); };
     if (type == ImageType::Simple || amount >= 1) return quad(r);
     switch (fillMethod) {

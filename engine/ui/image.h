@@ -1,5 +1,5 @@
 #pragma once
-// A sprite (or a plain colour) filling the element's rectangle, optionally keeping the sprite's
+// A sprite, a picture made at run time (or a plain colour) filling the element's rectangle, optionally keeping the sprite's
 // proportions, or partly filled (bars, radial timers).
 #include "engine/content/enum.h"
 #include "engine/ui/graphic.h"
@@ -17,6 +17,8 @@ public:
     void Reflect(Fields& f) override;
 
     SpritePtr sprite;
+    // A picture made at run time (a rendered portrait); drawn instead of the sprite while set.
+    std::shared_ptr<const OverlayTexture> texture;
     bool preserveAspect = false;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;

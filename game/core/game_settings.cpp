@@ -18,7 +18,7 @@ void GameSettings::Reflect(engine::Fields& f) {
         "_numberLevelRateUs", _numberLevelRateUs)("_defaultUnlockWell", _defaultUnlockWell)(
         "_throughTheAmount", _throughTheAmount)("_maxSectorFinish", _maxSectorFinish)(
         "_stepFinishSector", _stepFinishSector)("_numberLevelPrize", _numberLevelPrize)(
-        "_throwLevelPrize", _throwLevelPrize)("_levelOpenMeta", _levelOpenMeta);
+        "_throwLevelPrize", _throwLevelPrize)("_levelOpenMeta", _levelOpenMeta)("_storeUrl", _storeUrl);
 }
 
 bool GameSettings::IsPrizeLevel(int level) const {

@@ -36,6 +36,9 @@ public:
     int _numberLevelPrize = 8;
     int _throwLevelPrize = 6;
     int _levelOpenMeta = 2;
+    // The game's page in the application store, where the rate request sends a player who rates it
+    // high: kept here with the other game-wide values, not in the panel's layout.
+    std::string _storeUrl;
 
     // Level L (completed levels after the win) is a prize level: L = P, or L > P and T != 0 and
     // (L - P) is a multiple of T.

@@ -23,14 +23,30 @@ std::optional<int> SkinIndexFor(const std::string& selectedStoreItem) {
 }
 
 void SkinParts::FillFromFigure(const engine::Component& owner) {
-    auto* figure = owner.GetComponentInChildren<engine::BodyFigure>(true);
-    if (!figure) return;
-    this->figure = figure;
-    if (!_skinBody) _skinBody = figure->Body();
+    if (auto* f = owner.GetComponentInChildren<engine::BodyFigure>(true)) FillFrom(*f);
+}
+
+void SkinParts::FillFrom(engine::BodyFigure& f) {
+    figure = &f;
+    if (!_skinBody) _skinBody = f.Body();
     if (_skinShoes.empty())
-        for (int k = 0; k < engine::ShoeStyleCount; ++k) _skinShoes.emplace_back(figure->ShoesRenderer(k));
+        for (int k = 0; k < engine::ShoeStyleCount; ++k) _skinShoes.emplace_back(f.ShoesRenderer(k));
     if (_hairs.empty())
-        for (int k = 0; k < engine::HairStyleCount; ++k) _hairs.emplace_back(figure->HairEntity(k));
+        for (int k = 0; k < engine::HairStyleCount; ++k) _hairs.emplace_back(f.HairEntity(k));
+}
+
+void SkinParts::Wear(const PlayerConfig& c) const {
+    if (auto* body = _skinBody.Get(); body && c.Skin()) body->SetSharedMaterial(c.Skin());
+    Dress(c, c.Top(), c.Bottom(), c.Accent());
+    HideAll();
+    if (c.NumberShoes() != -1) ShowShoe(c.NumberShoes(), c.Shoes());
+    ShowHair(c.NumberHair(), c.Hair());
+}
+
+void WearSkin(engine::BodyFigure& figure, const PlayerConfig& c) {
+    SkinParts parts;
+    parts.FillFrom(figure);
+    parts.Wear(c);
 }
 
 void SkinParts::HideAll() const {
@@ -91,12 +107,7 @@ void PlayerSkin::OnSelectedStoreItem(const std::string& value) {
 bool PlayerSkin::Apply(int index) {
     if (index < 0 || index >= static_cast<int>(_playerConfig.size()) || !_playerConfig[static_cast<std::size_t>(index)])
         return false;
-    const PlayerConfig& c = *_playerConfig[static_cast<std::size_t>(index)];
-    if (auto* body = _parts._skinBody.Get(); body && c.Skin()) body->SetSharedMaterial(c.Skin());
-    _parts.Dress(c, c.Top(), c.Bottom(), c.Accent());
-    _parts.HideAll();
-    if (c.NumberShoes() != -1) _parts.ShowShoe(c.NumberShoes(), c.Shoes());
-    _parts.ShowHair(c.NumberHair(), c.Hair());
+    _parts.Wear(*_playerConfig[static_cast<std::size_t>(index)]);
     _selected = index;
     return true;
 }

@@ -28,6 +28,7 @@ struct SkinParts {
     std::vector<engine::Ref<engine::Entity>> _hairs;
     engine::Ref<engine::BodyFigure> figure;
     void FillFromFigure(const engine::Component& owner);
+    void FillFrom(engine::BodyFigure& f);
     void HideAll() const;
     void ShowShoe(int index, const std::shared_ptr<engine::Material>& material) const;
     void ShowHair(int index, const std::shared_ptr<engine::Material>& material) const;
@@ -35,7 +36,12 @@ struct SkinParts {
     // the accent (`accent`, null for the figure's authored one).
     void Dress(const PlayerConfig& c, const std::shared_ptr<engine::Material>& top,
                const std::shared_ptr<engine::Material>& bottom, const std::shared_ptr<engine::Material>& accent) const;
+    // Everything of `c` in its own materials: body, outfit, shoes (none for -1) and hair.
+    void Wear(const PlayerConfig& c) const;
 };
+
+// Dresses any figure in skin `c` as the heroine wears it (her double in the fight, display models).
+void WearSkin(engine::BodyFigure& figure, const PlayerConfig& c);
 
 class PlayerSkin : public engine::Component {
 public:
@@ -46,6 +52,7 @@ public:
     int SelectedIndex() const { return _selected; }
     // The config of the skin worn, null before one is applied.
     const PlayerConfig* SelectedConfig() const;
+    const std::vector<std::shared_ptr<const PlayerConfig>>& PlayerConfigs() const { return _playerConfig; }
 
 protected:
     void Start() override;

@@ -45,6 +45,8 @@ struct Saves::Registry {
     PrefsString PeriodShowBoss{"PeriodShowBoss", "period_3"};
     PrefsString PeriodGift{"PeriodGift", "gift_period_d"};
     PrefsString InterstitialAdsPlacementLevel{"InterstitialAdsPlacementLevel", "int_after_lvl_3"};
+    PrefsInt SoundSetting{"SoundSetting", 1};
+    PrefsInt FirstRunPlayed{"FirstRunPlayed", 0};
 };
 
 std::unique_ptr<Saves::Registry>& Saves::Holder() {
@@ -105,6 +107,8 @@ PrefsString& Saves::InternetGameCheck() { return Get().InternetGameCheck; }
 PrefsString& Saves::PeriodShowBoss() { return Get().PeriodShowBoss; }
 PrefsString& Saves::PeriodGift() { return Get().PeriodGift; }
 PrefsString& Saves::InterstitialAdsPlacementLevel() { return Get().InterstitialAdsPlacementLevel; }
+PrefsInt& Saves::SoundSetting() { return Get().SoundSetting; }
+PrefsInt& Saves::FirstRunPlayed() { return Get().FirstRunPlayed; }
 
 namespace {
 bool MarkFirstTime(const char* key) {

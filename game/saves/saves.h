@@ -54,6 +54,10 @@ public:
     static PrefsString& PeriodShowBoss();
     static PrefsString& PeriodGift();
     static PrefsString& InterstitialAdsPlacementLevel();
+    // The game's own, after the table: the sound switch of the settings, and whether a first run
+    // was played to its end (the start panel shows how to play until then).
+    static PrefsInt& SoundSetting();
+    static PrefsInt& FirstRunPlayed();
 
     // First call ever: marks the key and answers true (the mark reaches disk with the next save).
     static bool IsFirstApplicationStart();

@@ -19,15 +19,19 @@ private:
     engine::Ref<engine::Entity> _privacy;
 };
 
+// The policy's address is an http(s) address or the asset path of a page shipped with the game
+// ("legal/privacy_policy.html"), which opens by its file address wherever the game is installed.
 class OpenPrivacyPolicyButton : public ButtonClickHandler {
 public:
     void Reflect(engine::Fields& f) override;  // "_button", "_urlAndroid", "_urlIos"
     const std::string& url() const { return _urlAndroid; }
-    // Opens the page in the system browser (web addresses only).
+    // Opens the page in the system browser.
     void OnClick();
 
 protected:
     void ClickHandler() override { OnClick(); }
+    // A shipped page must exist under the assets folder and be an HTML file.
+    void CheckContent(engine::ContentCheck& check) const override;
 
 private:
     std::string _urlAndroid, _urlIos;

@@ -5,6 +5,7 @@
 #include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/platform/browser.h"
+#include "game/core/game_settings_manager.h"
 #include "game/ui/ui.h"
 
 namespace game {
@@ -44,7 +45,12 @@ engine::Routine RateUsPanel::CloseAfterDelay() {
 
 void RateUsPanel::GoURL() {
     if (Closing()) return;
-    engine::Browser::OpenUrl(_googlePlayUrl);
+    // The store page is a game setting; a panel may still name its own.
+    std::string url = _googlePlayUrl;
+    if (url.empty())
+        if (auto* manager = GameSettingsManager::Instance())
+            if (auto* settings = manager->GetGameSettings()) url = settings->_storeUrl;
+    if (!url.empty()) engine::Browser::OpenUrl(url);
     Leave(false);
 }
 

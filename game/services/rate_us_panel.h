@@ -16,7 +16,8 @@ class RateUsPanel : public engine::Component {
 public:
     static constexpr float DELAY_CLOSE = 0.7f;
 
-    // "_window", "_googlePlayUrl", "_imagesStar", "_whiteSprite", "_alphaBtn"
+    // "_window", "_googlePlayUrl" (empty: the store page of the game settings), "_imagesStar",
+    // "_whiteSprite", "_alphaBtn"
     void Reflect(engine::Fields& f) override;
 
     void OnClickStart(int count);  // a star, numbered from 1

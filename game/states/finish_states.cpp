@@ -2,11 +2,8 @@
 
 #include <cmath>
 
-#include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_events.h"
 #include "game/core/scheduling.h"
@@ -231,18 +228,10 @@ void PhysicsJumpCurveFinish::Land() {
     _stateSwitcher->SwitchState<IdleState>();
 }
 
-void PhysicsJumpCurveFinish::PlayBelow() const {
-    PlayerHandler* player = Player();
-    engine::Collider* collider = player ? player->GetCollider() : nullptr;
-    if (!collider) return;
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(collider->GetBounds().center, -engine::Math::Up, hit, RAYCAST_LENGHT,
-                                  player->GetLayerMask(), engine::QueryTriggerInteraction::Ignore) ||
-        !hit.entity)
-        return;
-    engine::Animator* animator = hit.entity->GetComponent<engine::Animator>();
-    if (!animator) animator = hit.entity->GetComponentInParent<engine::Animator>();
-    if (animator) animator->SetTrigger("Play");
+void PhysicsJumpCurveFinish::PlayBelow() {
+    // Not once per flight as on the track: every step of the landing.
+    _isChecked = false;
+    CheckObjectBelow();
 }
 
 void PhysicsJumpCurveFinish::LogicUpdate() {

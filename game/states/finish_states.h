@@ -86,7 +86,7 @@ protected:
 
 private:
     // Fires "Play" on the animator of what lies below her (a trampoline bounces).
-    void PlayBelow() const;
+    void PlayBelow();
 
     bool isStartJump = false;
     float timeDurationStart = 0;

@@ -6,13 +6,14 @@
 #include "engine/content/registry.h"
 #include "engine/content/state_dump.h"
 #include "engine/core/time.h"
+#include "engine/render/body_mesh.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/growth/inventory_eat.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_animations.h"
 #include "game/player/player_handler.h"
+#include "game/player/player_skin.h"
 #include "game/player/touch_input.h"
-#include "game/saves/saves.h"
 #include "game/states/fall_states.h"
 #include "game/states/beam_states.h"
 #include "game/states/finish_states.h"
@@ -46,7 +47,20 @@ engine::Json PlayerSection(const PlayerSystem& system) {
     j["runId"] = running ? running->RunId() : 0;
     auto* body = player->BodyRenderer();
     j["blendShapes"] = {body ? body->GetBlendShapeWeight(0) : 0.0f, body ? body->GetBlendShapeWeight(1) : 0.0f};
-    j["skin"] = Saves::SelectedStoreItem().Value();
+    // The skin she wears (its store id) and what that dresses her figure in.
+    auto* skin = player->GetComponent<PlayerSkin>();
+    j["skin"] = skin && skin->SelectedIndex() >= 0 ? engine::Json(std::to_string(skin->SelectedIndex())) : engine::Json(nullptr);
+    if (auto* figure = player->GetComponentInChildren<engine::BodyFigure>(true)) {
+        // The hair and shoes shown, whoever switched them.
+        const char* hair = "none";
+        const char* shoes = "none";
+        for (int k = 0; k < engine::HairStyleCount; ++k)
+            if (auto* e = figure->HairEntity(k); e && e->ActiveSelf()) hair = engine::HairStyleName(k);
+        for (int k = 0; k < engine::ShoeStyleCount; ++k)
+            if (auto* r = figure->ShoesRenderer(k); r && r->GetEntity().ActiveSelf()) shoes = engine::ShoeStyleName(k);
+        j["outfit"] = {{"top", engine::TopStyleName(figure->Top())}, {"bottom", engine::BottomStyleName(figure->Bottom())},
+                       {"shoes", shoes}, {"hair", hair}};
+    }
     InventoryEat* inventory = player->GetInventoryEat();
     j["inventory"] = inventory ? inventory->ToJson() : engine::Json{{"burgers", 0}, {"broccoli", 0}};
     engine::Json history = engine::Json::array();

@@ -1,7 +1,9 @@
-// The interface in the --state-out snapshot: which panels are up, and every button a person could
-// press right now with where it is on the screen, so that a script can click what a person would.
+// The interface in the --state-out snapshot: which panels are up (and the pause overlay over them),
+// and every button a person could press right now with where it is on the screen, so that a script
+// can click what a person would.
 #include "engine/content/json.h"
 #include "engine/content/state_dump.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/shown_buttons.h"
 #include "game/ui/ui.h"
 
@@ -14,7 +16,9 @@ engine::Json PanelName(int id) {
 }
 
 engine::Json PanelsSection() {
-    engine::Json out = {{"current", nullptr}, {"stack", engine::Json::array()}, {"single", engine::Json::array()}};
+    engine::Json out = {{"current", nullptr}, {"stack", engine::Json::array()}, {"single", engine::Json::array()},
+                        {"overlay", nullptr}};
+    if (PauseMenu* pause = PauseMenu::Instance(); pause && pause->IsShown()) out["overlay"] = "Pause";
     UI* ui = UI::Instance();
     if (!ui) return out;
     out["current"] = PanelName(ui->CurrentPanelId());

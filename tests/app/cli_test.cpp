@@ -54,25 +54,36 @@ TEST(Cli, WithoutADisplayAWindowRunIsRefused) {
 }
 
 // Losing the focus or being minimised pauses the engine: the game clock stands still while the run
-// goes on, and comes back with the focus; Esc pauses and resumes too.
+// goes on, and comes back with the focus. In the game, Esc shows the pause overlay and pauses, and
+// Esc again resumes; the consent screen, where nothing runs yet, is not paused over.
 TEST(Cli, FocusLossAndEscPauseTheGameClock) {
     std::string dir = test::MakeTempDir("cli");
     struct Case {
         const char* name;
         const char* script;
-        double time;  // game clock after 2 s of the run
+        bool consented;  // past the consent screen, in the game
+        double time;     // game clock after 2 s of the run
+        bool held;       // still paused at the end (the sound held too)
+        bool overlay;    // the pause overlay is up at the end
     };
     const Case cases[] = {
-        {"focus lost for good", R"([{"t": 1.0, "type": "focus-lost"}])", 1.0},
-        {"focus back", R"([{"t": 0.5, "type": "focus-lost"}, {"t": 1.25, "type": "focus-gained"}])", 1.25},
-        {"minimised and restored", R"([{"t": 0.5, "type": "minimized"}, {"t": 1.5, "type": "restored"}])", 1.0},
-        {"Esc twice", R"([{"t": 0.5, "type": "key", "key": "Escape"}, {"t": 1.0, "type": "key", "key": "Escape"}])", 1.5},
+        {"focus lost for good", R"([{"t": 1.0, "type": "focus-lost"}])", false, 1.0, true, false},
+        {"focus back", R"([{"t": 0.5, "type": "focus-lost"}, {"t": 1.25, "type": "focus-gained"}])", false, 1.25, false, false},
+        {"minimised and restored", R"([{"t": 0.5, "type": "minimized"}, {"t": 1.5, "type": "restored"}])", false, 1.0, false,
+         false},
+        {"focus lost in the game", R"([{"t": 1.0, "type": "focus-lost"}])", true, 1.0, true, false},
         {"focus and minimised overlap", R"([{"t": 0.5, "type": "focus-lost"}, {"t": 0.75, "type": "minimized"},
-                                            {"t": 1.0, "type": "focus-gained"}, {"t": 1.5, "type": "restored"}])", 1.0},
+                                            {"t": 1.0, "type": "focus-gained"}, {"t": 1.5, "type": "restored"}])",
+         false, 1.0, false, false},
+        {"Esc", R"([{"t": 0.5, "type": "key", "key": "Escape"}])", true, 0.5, true, true},
+        {"Esc twice", R"([{"t": 0.5, "type": "key", "key": "Escape"}, {"t": 1.0, "type": "key", "key": "Escape"}])", true, 1.5,
+         false, false},
+        {"Esc on the consent screen", R"([{"t": 0.5, "type": "key", "key": "Escape"}])", false, 2.0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string data = test::MakeTempDir("cli");
+        if (c.consented) test::WriteFile(data, "prefs.json", R"({"PrivacyPolicy": 1})");
         test::WriteFile(dir, "input.json", c.script);
         RunResult r = Exec("--headless --seconds 2 --data-dir " + data + " --input " + dir + "/input.json --state-out " + dir +
                            "/s.json");
@@ -80,7 +91,55 @@ TEST(Cli, FocusLossAndEscPauseTheGameClock) {
         auto state = nlohmann::json::parse(Read(dir + "/s.json"));
         EXPECT_EQ(state["frame"], 120) << "the run itself goes on";
         EXPECT_NEAR(state["time"].get<double>(), c.time, 0.02);
+        EXPECT_EQ(state["panels"]["overlay"], c.overlay ? nlohmann::json("Pause") : nlohmann::json(nullptr));
+        EXPECT_EQ(state["sound"]["paused"], c.held) << "the sound is held while the game is";
     }
+}
+
+// The sound and vibration switches (those of the pause overlay are the start screen's settings
+// too) take effect at once, and a restart finds them as they were left.
+TEST(Cli, SettingsSwitchesPersistAcrossARestart) {
+    std::string dir = test::MakeTempDir("cli");
+    std::string data = test::MakeTempDir("cli");
+    test::WriteFile(data, "prefs.json", R"({"PrivacyPolicy": 1})");
+    auto run = [&](const std::string& events) {
+        test::WriteFile(dir, "input.json", "[" + events + "]");
+        RunResult r = Exec("--headless --seconds 2 --data-dir " + data + " --input " + dir + "/input.json --state-out " + dir +
+                           "/s.json");
+        EXPECT_EQ(r.code, 0) << r.output;
+        return nlohmann::json::parse(Read(dir + "/s.json"));
+    };
+    // A press and release at the centre of a button the snapshot lists.
+    auto click = [](const nlohmann::json& state, const std::string& path, double t) {
+        for (auto& b : state["buttons"])
+            if (b["path"] == path) {
+                std::string at = R"("x": )" + std::to_string(b["rect"][0].get<double>() + b["rect"][2].get<double>() / 2) +
+                                 R"(, "y": )" + std::to_string(b["rect"][1].get<double>() + b["rect"][3].get<double>() / 2);
+                return R"({"t": )" + std::to_string(t) + R"(, "type": "down", )" + at + R"(}, {"t": )" +
+                       std::to_string(t + 0.05) + R"(, "type": "up", )" + at + "}";
+            }
+        ADD_FAILURE() << "no button " << path << " in " << state["buttons"].dump();
+        return std::string(R"({"t": 0, "type": "move", "x": 0, "y": 0})");
+    };
+    const std::string esc = R"({"t": 0.5, "type": "key", "key": "Escape"})";
+    auto paused = run(esc);
+    ASSERT_EQ(paused["panels"]["overlay"], "Pause");
+    EXPECT_EQ(paused["prefs"]["SoundSetting"], 1);
+    EXPECT_EQ(paused["prefs"]["VibrationSetting"], 1);
+    EXPECT_EQ(paused["sound"]["master"], 1.0);
+
+    auto switched = run(esc + ", " + click(paused, "Pause/Overlay/Card/Switches/Sound/Switch", 0.8) + ", " +
+                        click(paused, "Pause/Overlay/Card/Switches/Vibration/Switch", 1.1) +
+                        R"(, {"t": 1.4, "type": "key", "key": "Escape"})");
+    EXPECT_EQ(switched["panels"]["overlay"], nullptr) << "Esc resumed";
+    EXPECT_EQ(switched["prefs"]["SoundSetting"], 0);
+    EXPECT_EQ(switched["prefs"]["VibrationSetting"], 0);
+    EXPECT_EQ(switched["sound"]["master"], 0.0) << "sound off at once";
+
+    auto restarted = run("");
+    EXPECT_EQ(restarted["prefs"]["SoundSetting"], 0);
+    EXPECT_EQ(restarted["prefs"]["VibrationSetting"], 0);
+    EXPECT_EQ(restarted["sound"]["master"], 0.0) << "the game starts silent";
 }
 
 TEST(Cli, SameSeedInputAndDataGiveByteIdenticalState) {

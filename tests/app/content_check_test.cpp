@@ -60,11 +60,11 @@ TEST(ContentCheck, ContentTheGameCannotUseFailsWithOneLineSayingWhy) {
          "settings/level_settings.json: /levels: the level pool is empty: no level can be placed"},
         {"pool entry that is no template",
          [](const std::string& a) {
-             Replace(a + "/settings/level_settings.json", "levels/generated_auto.json", "settings/segment_catalogue.json");
+             Replace(a + "/settings/level_settings.json", "levels/tutorial_2.json", "settings/segment_catalogue.json");
          },
          "settings/level_settings.json: /levels/1: \"settings/segment_catalogue.json\": not a template"},
         {"pool entry that does not exist",
-         [](const std::string& a) { Replace(a + "/settings/level_settings.json", "levels/generated_auto.json", "levels/gone.json"); },
+         [](const std::string& a) { Replace(a + "/settings/level_settings.json", "levels/tutorial_2.json", "levels/gone.json"); },
          "settings/level_settings.json: /levels/1: \"levels/gone.json\": file not found"},
         {"scripted level without a segment sequence",
          [](const std::string& a) {
@@ -84,6 +84,23 @@ TEST(ContentCheck, ContentTheGameCannotUseFailsWithOneLineSayingWhy) {
              Replace(a + "/settings/segment_catalogue.json", R"("_countObstacle": 4,)", R"("_countObstacle": "four",)");
          },
          "settings/segment_catalogue.json: /_countObstacle: expected an integer, got a string"},
+        {"a privacy policy page the game does not ship",
+         [](const std::string& a) {
+             Replace(a + "/scenes/startup.json", R"("_urlAndroid": "legal/privacy_policy.html")",
+                     R"("_urlAndroid": "legal/privacy.html")");
+         },
+         "/_urlAndroid: \"legal/privacy.html\" is neither an http(s) address nor an .html file under the assets folder"},
+        {"a privacy policy outside the assets folder",
+         [](const std::string& a) {
+             Replace(a + "/scenes/startup.json", R"("_urlAndroid": "legal/privacy_policy.html")",
+                     R"("_urlAndroid": "../assets/legal/privacy_policy.html")");
+         },
+         "/_urlAndroid: \"../assets/legal/privacy_policy.html\" is neither an http(s) address nor an .html file"},
+        {"a game sound the sound bank lacks",
+         [](const std::string& a) {
+             Replace(a + "/scenes/game.json", R"("type": "GameSounds")", R"("type": "GameSounds", "_win": "fanfare")");
+         },
+         "/_win: no sound \"fanfare\" in the sound bank"},
         {"an obstacle threshold of the wrong type",
          [](const std::string& a) {
              Replace(a + "/segments/glass_a.json", R"("_breakingMin": 4)", R"("_breakingMin": "four")");

@@ -71,14 +71,14 @@ using Path = std::vector<std::string>;
 
 TEST(CourseRuns, AKickerAndATrampolineThrowHerForwardAndSheLandsRunning) {
     const Course kicker("ramp_up,eats_c,ramp_down", 16);
-    EXPECT_EQ(kicker.states, (Path{"IdleState", "PhysicsMovement", "JumpState", "PhysicsMovement"}));
+    EXPECT_EQ(kicker.states, (Path{"IdleState", "PhysicsMovement", "JumpState", "PhysicsMovement", "MovementFinish"}));
     EXPECT_GT(kicker.Z(), kicker.EndOf("ramp_down"));
     EXPECT_NEAR(kicker.out["player"]["position"][1].get<double>(), 0, 0.05);
     EXPECT_TRUE(kicker.Framed("JumpState"));
     EXPECT_TRUE(kicker.Framed("JumpEnd"));
 
     const Course trampoline("trampoline", 9);
-    EXPECT_EQ(trampoline.states, (Path{"IdleState", "PhysicsMovement", "PhysicsJumpCurve", "PhysicsMovement"}));
+    EXPECT_EQ(trampoline.states, (Path{"IdleState", "PhysicsMovement", "PhysicsJumpCurve", "PhysicsMovement", "MovementFinish"}));
     EXPECT_GT(trampoline.Z(), trampoline.EndOf("trampoline"));
     EXPECT_TRUE(trampoline.Framed("PhysicsJumpCurve"));
     EXPECT_TRUE(trampoline.Framed("JumpEnd")) << "the camera takes the landing before the last bounce";
@@ -87,19 +87,19 @@ TEST(CourseRuns, AKickerAndATrampolineThrowHerForwardAndSheLandsRunning) {
 }
 
 TEST(CourseRuns, AFanPushesHerSidewaysOnlyWhileSheIsInItsStream) {
-    const Course before("fan", 4.5), after("fan", 7), later("fan", 12);
+    const Course before("fan", 4.5), after("fan", 7), later("fan", 9);  // the finish run from 10 s centres her
     EXPECT_NEAR(before.X(), 0, 1e-3);
     EXPECT_GT(after.X(), 1.2) << "blown toward the right lane";
     EXPECT_NEAR(later.X(), after.X(), 1e-3) << "out of the stream she runs straight";
     // Heavier, she is pushed less far.
-    const Course heavy("eats_a,eats_a,fan", 14);
+    const Course heavy("eats_a,eats_a,fan", 11);  // past the stream, before the finish run centres her
     EXPECT_GT(heavy.X(), 0.1);
     EXPECT_LT(heavy.X(), after.X() / 2);
 }
 
 TEST(CourseRuns, LightSheClearsAPitHeavySheIsStuckInItAndTheLevelIsLost) {
     const Course light("pit", 9);
-    EXPECT_EQ(light.states, (Path{"IdleState", "PhysicsMovement", "HoleJumpState", "PhysicsMovement"}));
+    EXPECT_EQ(light.states, (Path{"IdleState", "PhysicsMovement", "HoleJumpState", "PhysicsMovement", "MovementFinish"}));
     EXPECT_GT(light.Z(), light.EndOf("pit"));
     EXPECT_TRUE(light.Framed("HoleJumpState"));
 
@@ -133,7 +133,7 @@ TEST(CourseRuns, WithoutCounterSteeringSheFallsOffABeamAndIsLost) {
 TEST(CourseRuns, ASlideCostsHealthAsSheSlidesAndPutsHerBackOnTheRoad) {
     const Course run("eats_a,slide", 12);
     EXPECT_EQ(run.states, (Path{"IdleState", "PhysicsMovement", "PhysicsJumpCurve", "SlideMovement",
-                                "PhysicsJumpCurve", "PhysicsMovement"}));
+                                "PhysicsJumpCurve", "PhysicsMovement", "MovementFinish"}));
     EXPECT_TRUE(run.Framed("SlideMovement"));
     EXPECT_LT(run.Health(), 4) << "four eaten before the chute";
     EXPECT_GT(run.Z(), run.EndOf("slide"));
@@ -147,7 +147,7 @@ TEST(CourseRuns, ASpinnerKnocksALightHeroineBackAndIsSmashedByAHeavyOne) {
     EXPECT_GT(light.Z(), light.EndOf("spinner")) << "knocked back, she tries again and gets past";
 
     const Course heavy("eats_a,eats_a,spinner", 14);
-    EXPECT_EQ(heavy.states, (Path{"IdleState", "PhysicsMovement"}));
+    EXPECT_EQ(heavy.states, (Path{"IdleState", "PhysicsMovement", "MovementFinish"}));
     EXPECT_FLOAT_EQ(heavy.Health(), 8) << "the smash costs her nothing";
     EXPECT_GT(heavy.Z(), heavy.EndOf("spinner"));
 }
@@ -155,7 +155,7 @@ TEST(CourseRuns, ASpinnerKnocksALightHeroineBackAndIsSmashedByAHeavyOne) {
 TEST(CourseRuns, RollingBeamsAndAFanOverTheRoadTakeTheirOwnCameraAndLetHerOn) {
     const Course rolling("beam_rotate", 10);
     EXPECT_EQ(rolling.states, (Path{"IdleState", "PhysicsMovement", "PhysicsJumpCurve", "BeamRotateMovement",
-                                    "PhysicsJumpCurve", "PhysicsMovement"}));
+                                    "PhysicsJumpCurve", "PhysicsMovement", "MovementFinish"}));
     EXPECT_TRUE(rolling.Framed("BeamRotateMovement"));
     EXPECT_GT(rolling.Z(), rolling.EndOf("beam_rotate"));
 

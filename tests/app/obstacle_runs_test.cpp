@@ -93,7 +93,9 @@ TEST(ObstacleRuns, TooLightIronKnocksHerDownSheStandsUpAndRunsOn) {
 
 TEST(ObstacleRuns, ABrickWallIsPunchedThroughAndAFullHeroineFallsThroughFloorGlass) {
     const Played brick = Play("brick_wall", 8);
-    EXPECT_EQ(brick.states, (std::vector<std::string>{"IdleState", "PhysicsMovement", "WallPunchState", "PhysicsMovement"}));
+    // Past the wall she runs on to the finish run.
+    EXPECT_EQ(brick.states, (std::vector<std::string>{"IdleState", "PhysicsMovement", "WallPunchState", "PhysicsMovement",
+                                                      "MovementFinish"}));
     EXPECT_TRUE(brick.Has(brick.keys, "WallPunchState"));
     EXPECT_GT(brick.Z(), brick.End("brick_wall"));
 
@@ -102,8 +104,13 @@ TEST(ObstacleRuns, ABrickWallIsPunchedThroughAndAFullHeroineFallsThroughFloorGla
                            R"([{"t": 0.5, "type": "down", "x": 270, "y": 300},
                                {"t": 8.0, "type": "move", "x": 283, "y": 300},
                                {"t": 8.1, "type": "move", "x": 296, "y": 300}])");
-    const std::vector<std::string> fell{"IdleState", "PhysicsMovement", "FallMovementState", "StandUpState", "DeadState"};
-    EXPECT_EQ(glass.states, fell);
+    // The fall ends in the deadly zone below; thrown back out of it she may drop into the one below
+    // the road before it, and is knocked down there once more.
+    const std::vector<std::string> fell{"IdleState", "PhysicsMovement", "FallMovementState", "StandUpState"};
+    ASSERT_GE(glass.states.size(), fell.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(glass.states.begin(), glass.states.begin() + 4), fell);
+    EXPECT_EQ(glass.states.back(), "DeadState");
+    for (std::size_t i = 4; i + 1 < glass.states.size(); ++i) EXPECT_EQ(glass.states[i], "StandUpState");
     EXPECT_TRUE(glass.Has(glass.keys, "FallMovementState"));
     EXPECT_NEAR(glass.RaisedAt("OnGameLose") - glass.EnteredAt("DeadState"), 3.0, 0.05);
 

@@ -4,6 +4,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/json.h"
+#include "engine/content/state_dump.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "game/core/game_assets.h"
@@ -54,6 +55,30 @@ game::GameAssets& GameTestWorld::PlaceGameAssets(const std::string& scene) {
     assets->Reflect(f);
     EXPECT_FALSE(ctx.Failed()) << ctx.ErrorText();
     return *assets;
+}
+
+std::optional<engine::Vec2> GameTestWorld::ButtonCentre(const std::string& path) {
+    const engine::Json state = engine::StateDump::Build();
+    for (auto& b : state["buttons"])
+        if (b["path"] == path)
+            return engine::Vec2{b["rect"][0].get<float>() + b["rect"][2].get<float>() / 2,
+                                b["rect"][1].get<float>() + b["rect"][3].get<float>() / 2};
+    return std::nullopt;
+}
+
+void GameTestWorld::Click(const std::string& path) {
+    std::optional<engine::Vec2> at = ButtonCentre(path);
+    if (!at) {
+        ADD_FAILURE() << "no visible button " << path << " in " << engine::StateDump::Build()["buttons"].dump();
+        return;
+    }
+    ClickAt(*at);
+}
+
+void GameTestWorld::ClickAt(engine::Vec2 at) {
+    engine::Input::QueuePointer({0, engine::PointerEventType::Down, at});
+    engine::Input::QueuePointer({0, engine::PointerEventType::Up, at});
+    Frames(2);
 }
 
 }  // namespace test

@@ -7,10 +7,13 @@
 //   test::GameTestWorld world;
 //   game::GameAssets& assets = world.PlaceGameAssets();   // heroine, edibles, finishes as authored
 //   world.Frames(3);
+//   world.Click("Canvas/StartPanel/TapToPlay");             // as a person would, where it shows
 //
 // Only the game's test programs may use it: they link the game, the engine's do not.
+#include <optional>
 #include <string>
 
+#include "engine/core/math.h"
 #include "support/test_world.h"
 
 namespace game {
@@ -27,6 +30,14 @@ public:
     // A GameAssets entity with the fields the game scene authors (scenes/game.json); references to
     // other entities of that scene are left unset.
     game::GameAssets& PlaceGameAssets(const std::string& scene = "scenes/game.json");
+
+    // The centre of a button the --state-out snapshot lists as pressable (shown, not covered), or
+    // nothing when it lists no such button.
+    std::optional<engine::Vec2> ButtonCentre(const std::string& path);
+    // Presses and releases the pointer at the centre of that button and steps two frames; a
+    // failure when the button is not pressable.
+    void Click(const std::string& path);
+    void ClickAt(engine::Vec2 at);
 };
 
 }  // namespace test

@@ -25,6 +25,29 @@ private:
     std::string old_;
 };
 
+// A stand-in xdg-open that records its arguments, first on the PATH for the object's lifetime.
+class RecordingOpener {
+public:
+    RecordingOpener() : record_(bin_.File("opened")), path_(bin_.Path() + ":/usr/bin:/bin") {
+        platform_test::WriteBytes(bin_.File("xdg-open"),
+                                  "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + record_ + ".part\"\n"
+                                  "mv \"" + record_ + ".part\" \"" + record_ + "\"\n");
+        std::filesystem::permissions(bin_.File("xdg-open"), std::filesystem::perms::owner_all);
+    }
+    // "<argument count>|<first argument>" once the opener has run.
+    std::string Opened() const {
+        auto end = std::chrono::steady_clock::now() + 10s;
+        while (!std::filesystem::exists(record_) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        return platform_test::ReadBytes(record_);
+    }
+
+private:
+    TempDir bin_;
+    std::string record_;
+    ScopedPath path_;
+};
+
 TEST(BrowserTest, RefusesAddressesThatAreNotPlainWebUrls) {
     TempDir empty;
     ScopedPath path(empty.Path());  // even a wrongly accepted address could not start anything
@@ -49,24 +72,36 @@ TEST(BrowserTest, MissingOpenerIsReported) {
     EXPECT_TRUE(log.Mentions("xdg-open"));
 }
 
-// A stand-in xdg-open that records its arguments: shows the address arrives as one untouched
-// argument (no shell) and the launcher leaves no child behind.
+// The address arrives as one untouched argument (no shell) and the launcher leaves no child behind.
 TEST(BrowserTest, PassesTheAddressAsOneArgumentAndLeavesNoChild) {
-    TempDir bin;
-    const std::string record = bin.File("opened");
-    platform_test::WriteBytes(bin.File("xdg-open"),
-                              "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + record + ".part\"\n"
-                              "mv \"" + record + ".part\" \"" + record + "\"\n");
-    std::filesystem::permissions(bin.File("xdg-open"), std::filesystem::perms::owner_all);
-    ScopedPath path(bin.Path() + ":/usr/bin:/bin");
+    RecordingOpener opener;
     const std::string url = "https://example.org/a;b$(touch%20x)'&c=`id`|d";
     ASSERT_TRUE(engine::Browser::OpenUrl(url));
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child, not even a zombie
     EXPECT_EQ(errno, ECHILD);
-    auto end = std::chrono::steady_clock::now() + 10s;
-    while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(platform_test::ReadBytes(record), "1|" + url);
+    EXPECT_EQ(opener.Opened(), "1|" + url);
+}
+
+// A shipped page opens by the file address of its real path, whatever its folder is called; what is
+// not a file is refused before anything starts.
+TEST(BrowserTest, OpensAFileByItsEncodedRealAddressAndRefusesWhatIsNoFile) {
+    TempDir pages;
+    std::filesystem::create_directories(pages.File("Snack Sprint/legal"));
+    platform_test::WriteBytes(pages.File("Snack Sprint/legal/policy $1;'é.html"), "<html></html>");
+    {
+        TempDir empty;
+        ScopedPath path(empty.Path());
+        for (const std::string& bad : {pages.File("missing.html"), pages.File("Snack Sprint"), std::string()}) {
+            ErrorLog log;
+            EXPECT_FALSE(engine::Browser::OpenFile(bad)) << bad;
+            EXPECT_TRUE(log.Mentions("refused")) << bad;
+        }
+    }
+    RecordingOpener opener;
+    ASSERT_TRUE(engine::Browser::OpenFile(pages.File("Snack Sprint/legal/../legal/policy $1;'é.html")));
+    const std::string real = std::filesystem::canonical(pages.Path()).string();
+    EXPECT_EQ(opener.Opened(), "1|" + engine::FileUrl(real) + "/Snack%20Sprint/legal/policy%20%241%3B%27%C3%A9.html");
+    EXPECT_EQ(engine::FileUrl("/a b/c-d_e.f~g"), "file:///a%20b/c-d_e.f~g");
 }
 
 }  // namespace

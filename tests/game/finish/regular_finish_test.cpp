@@ -23,6 +23,7 @@ struct Outcome {
     int tile = -1;  // the farthest tile reached
     float multiplier = 0;
     float rivalZ = 0;
+    float launchLength = 0;
     float health = 0;
     std::vector<std::string> events;  // the finish's hub events, in order
     std::vector<std::string> states;  // the heroine's states
@@ -61,6 +62,7 @@ Outcome RunRegularFinish(float health, int distanceLevel, float seconds = 12) {
         if (tile->IsActive() && tile->NumberMultiplay() > out.tile) out.tile = tile->NumberMultiplay();
     auto* rival = finish->GetComponentInChildren<game::EnemyFinishObstacle>(true);
     out.rivalZ = rival->LookAtTarget()->GetTransform().Position().z;
+    out.launchLength = rival->LaunchLength();
     return out;
 }
 
@@ -89,6 +91,36 @@ TEST(RegularFinish, AtTheFirstDistanceLevelTheBarrierBeforeTheFifthTileStopsHer)
     EXPECT_GT(free.tile, 6);
     EXPECT_EQ(stopped.tile, 3);
     EXPECT_EQ(stopped.coins, static_cast<int>((1 + 0.2f * 3) * 20));
+}
+
+TEST(RegularFinish, ABehindBeyondTheLaunchCapFliesNoFartherThanAtTheCap) {
+    // No damage-upgrade bonus without authored ranges; the cap is MaxXP + 10 = 20.
+    const Outcome below = RunRegularFinish(17, 10);
+    const Outcome atCap = RunRegularFinish(21, 10);
+    const Outcome far = RunRegularFinish(36, 10);
+    EXPECT_LT(below.launchLength, atCap.launchLength);
+    EXPECT_FLOAT_EQ(far.launchLength, atCap.launchLength);
+    EXPECT_EQ(far.tile, atCap.tile);
+    EXPECT_GT(far.coins, atCap.coins) << "the payout still counts her whole size";
+}
+
+TEST(RivalLaunch, TheLaunchSizeIsHerSizePlusTheUpgradeBonusWithinTheWeightRange) {
+    struct Case {
+        float health, bonus, size;
+    };
+    for (const Case& c : {Case{5, 0, 5}, Case{5, 2.5f, 7.5f}, Case{18, 4, 20}, Case{37, 0, 20}, Case{-2, 0, -2},
+                          Case{-5, 1, -2}})
+        EXPECT_FLOAT_EQ(game::EnemyFinishObstacle::LaunchSize(c.health, c.bonus, -2, 10), c.size) << c.health;
+    const std::vector<engine::Vec2> ranges{{0, 1}, {1, 2}, {3, 3}};
+    test::GameTestWorld world;
+    for (int i = 0; i < 20; ++i) {
+        const float first = game::EnemyFinishObstacle::SizeBonus(1, ranges);
+        EXPECT_GE(first, 0);
+        EXPECT_LE(first, 1);
+    }
+    EXPECT_FLOAT_EQ(game::EnemyFinishObstacle::SizeBonus(3, ranges), 3);
+    EXPECT_FLOAT_EQ(game::EnemyFinishObstacle::SizeBonus(4, ranges), 0) << "beyond the authored levels";
+    EXPECT_FLOAT_EQ(game::EnemyFinishObstacle::SizeBonus(0, ranges), 0);
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ TEST_F(SavesTest, FirstLaunchCreatesSwitchesAndNonZeroDefaultsOnDisk) {
         {"LevelUpgradeIncome", 1},
         {"LevelUpgradeWells", 1},
         {"VibrationSetting", 1},
+        {"SoundSetting", 1},
     };
     for (auto& [key, value] : expected) {
         ASSERT_TRUE(disk.contains(key)) << key;
@@ -77,7 +78,7 @@ TEST_F(SavesTest, FirstLaunchCreatesSwitchesAndNonZeroDefaultsOnDisk) {
     }
     // Zero defaults and keys without a default are not written until something changes them.
     for (const char* absent : {"Level", "SoftCurrency", "PrivacyPolicy", "GiftProgress", "SelectedStoreItem",
-                               "CurrentApplicationVersion", "RateUs"})
+                               "CurrentApplicationVersion", "RateUs", "FirstRunPlayed"})
         EXPECT_FALSE(disk.contains(absent)) << absent;
     EXPECT_EQ(Saves::LevelComplete().Value(), 0);
     EXPECT_EQ(Saves::VibrationSetting().Value(), 1);

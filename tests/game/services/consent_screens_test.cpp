@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/world.h"
+#include "engine/platform/web_url.h"
 #include "engine/services/services_system.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -171,7 +172,10 @@ TEST(PrivacyConsentTest, NothingStartsBeforeTheAcceptAndTheAcceptStartsTheGameAn
     EXPECT_FALSE(engine::Services::Ads()->Started());
     EXPECT_FALSE(engine::Services::Ads()->Consent());
     world->Find("Canvas/Privacy/Window/PolicyButton")->GetComponent<engine::Button>()->Press();
-    EXPECT_EQ(browser.Opened(1), (std::vector<std::string>{"https://snack-sprint.example/privacy"}));
+    // The page shipped with the game, by the file address of wherever the game is.
+    const std::string page = std::filesystem::canonical(std::string(SNACK_ASSETS_DIR) + "/legal/privacy_policy.html");
+    EXPECT_EQ(browser.Opened(1), (std::vector<std::string>{engine::FileUrl(page)}));
+    EXPECT_EQ(Saves::PrivacyPolicy().Value(), 0) << "reading the policy is not accepting it";
     world->Find("Canvas/Privacy/Window/AcceptButton")->GetComponent<engine::Button>()->Press();
     EXPECT_EQ(Saves::PrivacyPolicy().Value(), 1);
     ASSERT_TRUE(world->StepUntil([] { return UI::Instance() && UI::Instance()->CurrentPanelId() == int(PanelId::StartPanel); }, 600));
