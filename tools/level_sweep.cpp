@@ -44,12 +44,12 @@ struct Job {
 
 std::string ZigZag(double seconds) {
     // Across the road and back every three seconds, in small moves as a finger would.
-    Json events = Json::array({{{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 300}}});
+    Json events = Json::array({{{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 400}}});
     double x = 270, dx = 6;
     for (double t = 0.6; t < seconds; t += 0.1) {
         x += dx;
         if (x >= 330 || x <= 210) dx = -dx;
-        events.push_back({{"t", std::round(t * 100) / 100}, {"type", "move"}, {"x", x}, {"y", 300}});
+        events.push_back({{"t", std::round(t * 100) / 100}, {"type", "move"}, {"x", x}, {"y", 400}});
     }
     return events.dump();
 }
@@ -65,7 +65,7 @@ pid_t Launch(const Options& o, Job& job) {
     // Consent given and the rate request made, so that the first tap starts every level.
     Write(job.dir / "prefs.json", R"({"PrivacyPolicy": 1, "RateUs": 1})");
     Write(job.dir / "input.json", job.style == "straight"
-                                      ? std::string(R"([{"t": 0.5, "type": "down", "x": 270, "y": 300}])")
+                                      ? std::string(R"([{"t": 0.5, "type": "down", "x": 270, "y": 400}])")
                                       : ZigZag(o.seconds));
     std::vector<std::string> args = {o.game,
                                      "--headless",

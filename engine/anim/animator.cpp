@@ -100,6 +100,9 @@ int Animator::Param(const std::string& name, AnimatorParameterType type) const {
         Warn("parameter is not a " + EnumName(type), name);
         return -1;
     }
+    // Not awake yet (its entity has never been active): the parameters start from their defaults
+    // when it wakes, so a value set before then is dropped rather than written out of range.
+    if (i >= int(values_.size())) return -1;
     return i;
 }
 

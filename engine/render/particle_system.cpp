@@ -44,7 +44,7 @@ public:
     void Render() override {
         if (GetWorld().Headless()) return;
         for (ParticleSystem* p : systems_) {
-            if (!p || p->ParticleCount() == 0) continue;
+            if (!p || !p->drawBillboards || p->ParticleCount() == 0) continue;
             Mat4 toWorld = p->SimulationToWorld();
             float scale = p->SimulationSpace() == ParticleSpace::Local ? p->GetTransform().LossyScale().x : 1.0f;
             Color tint = p->TintColor();

@@ -63,6 +63,8 @@ public:
     Vec3 boxSize{1, 1, 1};
     bool unscaledTime = false;
     std::shared_ptr<const Material> material;
+    // False for a system the interface draws (engine/ui/ui_particles.h): no billboards in 3D.
+    bool drawBillboards = true;
 
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);

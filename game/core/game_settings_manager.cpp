@@ -15,6 +15,13 @@ void GameSettingsManager::Reflect(engine::Fields& f) {
         "_levelSettings", _levelSettings)("_isDebug", _isDebug);
 }
 
+const GameSettings& GameSettingsManager::CurrentGameSettings() {
+    static const GameSettings defaults;
+    const GameSettingsManager* manager = Instance();
+    const GameSettings* s = manager ? manager->GetGameSettings() : nullptr;
+    return s ? *s : defaults;
+}
+
 int GameSettingsManager::ParseRateUs(const std::string& text) {
     int value = 0;
     const char* end = text.data() + text.size();

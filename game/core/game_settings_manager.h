@@ -26,6 +26,10 @@ public:
         _obstacleGirlsSettings = std::move(s);
     }
 
+    // The game settings of the scene's manager, or a record with the authored defaults when there is
+    // no manager (or it has none).
+    static const GameSettings& CurrentGameSettings();
+
     // Decimal integer text, else 3.
     static int ParseRateUs(const std::string& text);
 

@@ -6,9 +6,11 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/economy/rewarded_ads_ability_control.h"
 #include "game/saves/saves.h"
 #include "game/services/ad_placements.h"
 #include "game/services/advertising.h"
+#include "game/ui/panel_coin.h"
 #include "game/ui/win_panel_base.h"
 
 namespace game {
@@ -49,6 +51,7 @@ std::string AddRewardedCoinsButton::Placement() const { return AdPlacements::Bon
 
 void AddRewardedCoinsButton::OnClick() {
     if (_isSuccsed) return;
+    if (!_ifFirstSession && !AdPlacements::RewardsAtOnce()) RewardedAdsAbilityControl::NotifyClick(_button ? static_cast<const engine::Component*>(_button.Get()) : this);
     engine::Ref<AddRewardedCoinsButton> self(this);
     AdPlacements::ShowBonusCoins(_bonusGateX, _ifFirstSession, [self] {
         if (auto* button = self.Get(); button && !button->_isSuccsed) button->AddCoins();
@@ -62,6 +65,7 @@ void AddRewardedCoinsButton::OnAdvertClosed() {
 void AddRewardedCoinsButton::AddCoins() {
     _isSuccsed = true;
     Saves::SoftCurrency().Add(_rewardedCoins);
+    if (PanelCoin* counter = PanelCoin::PanelCoinLastOpen()) counter->PlayAnimationCounter();
     if (auto* e = _noThanksText.Get()) e->SetActive(false);
     engine::Transform* parent = GetTransform().Parent();
     for (auto& fx : _fx)

@@ -17,6 +17,7 @@
 #include "game/saves/saves.h"
 #include "game/services/ad_placements.h"
 #include "game/services/events_analytics.h"
+#include "game/store/store_catalog.h"
 #include "game/ui/fight_jiggle_panel.h"
 
 namespace game {
@@ -103,6 +104,7 @@ void FightJiggleSystem::SetUp() {
     JiggleHuman* enemy = _jiggleEnemy.Get();
     if (!player || !enemy) return;
     player->GetEntity().SetActive(true);
+    StoreCatalog::Game().DressInSelectedSkin(player->GetEntity());
     GameManager* manager = GameManager::Instance();
     auto* heroine = manager ? dynamic_cast<PlayerHandler*>(manager->PlayerHandler()) : nullptr;
     const float w = heroine ? std::trunc(heroine->GetWeight()) : 0;

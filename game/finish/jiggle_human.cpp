@@ -17,6 +17,7 @@
 #include "game/core/scheduling.h"
 #include "game/core/vibration_config.h"
 #include "game/growth/ass_grow2.h"
+#include "game/player/player_praise.h"
 #include "game/saves/saves.h"
 #include "game/ui/fight_jiggle_panel.h"
 
@@ -161,6 +162,16 @@ void JiggleHuman::Punch() {
 void JigglePlayer::Reflect(engine::Fields& f) {
     JiggleHuman::Reflect(f);
     f("_durationIdleStart", _durationIdleStart);
+}
+
+void JigglePlayer::Awake() {
+    JiggleHuman::Awake();
+    if (auto* praise = GetComponent<PlayerPraise>()) {
+        engine::Ref<PlayerPraise> target(praise);
+        Listen(OnAttack, [target](float, int, int flag, const std::string& text) {
+            if (auto* p = target.Get()) p->OnFighterAttack(flag, text);
+        });
+    }
 }
 
 void JigglePlayer::Init(int health, float size, FinishType finishType) {

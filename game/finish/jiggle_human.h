@@ -123,6 +123,8 @@ public:
     void UpdateHp() override;
 
 protected:
+    // Her praised punches are praised by the figure's praise component.
+    void Awake() override;
     bool PassesPraise() const override { return true; }
 
 private:

@@ -46,6 +46,10 @@ void PlayerPraise::OnHealthChange(int amount) {
 
 void PlayerPraise::OnPraisePlayer() { InstancePraise("", _positionAssUpFinish); }
 
+void PlayerPraise::OnFighterAttack(int praise, const std::string& text) {
+    if (praise == 1) InstancePraise(text, _positionBossFight);
+}
+
 std::string PlayerPraise::NextText() {
     if (_stackPraise.empty()) return "";
     std::string text = _stackPraise.front();

@@ -38,6 +38,8 @@ public:
 
     // Announces `popPraise` (the next text when empty) at a screen position, if anybody shows it.
     void InstancePraise(const std::string& popPraise, engine::Vec3 position);
+    // A punch of the finish fighter on the same figure landed; with the praise flag it is praised.
+    void OnFighterAttack(int praise, const std::string& text);
     int CountBurger() const { return _countBurger; }
 
 protected:

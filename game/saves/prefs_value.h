@@ -72,7 +72,8 @@ private:
 
 namespace prefs_detail {
 // While held, writes of persisted values are stored but their disk save is left to the one
-// Save() the guard makes when it ends; used while the registry builds all values at once.
+// Save() the guard makes when it ends; used while the registry builds all values at once, and for
+// writes that must land together (a purchase: its price and what it bought).
 class BatchSave {
 public:
     BatchSave();

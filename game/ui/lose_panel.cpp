@@ -4,6 +4,7 @@
 #include "engine/core/entity.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/economy/gift_panel.h"
 #include "game/saves/saves.h"
 #include "game/ui/win_panel_base.h"
 
@@ -14,7 +15,7 @@ ENGINE_REGISTER_COMPONENT(SetGameLoseData);
 void SetGameLoseData::Reflect(engine::Fields& f) {
     f("_usualyLose", _usualyLose)("_timeDuration", _timeDuration)("_progressBarOrange", _progressBarOrange)(
         "_restartButton", _restartButton)("_fullRewardGO", _fullRewardGO)("_healthGO", _healthGO)("_coins", _coins)(
-        "_moneyCount", _moneyCount);
+        "_moneyCount", _moneyCount)("_giftPanelController", _giftPanelController);
 }
 
 void SetGameLoseData::OnEnable() {
@@ -26,7 +27,8 @@ void SetGameLoseData::OnEnable() {
     _isComplete = true;
     Saves::SoftCurrency().Add(_coins);
     StartRoutine(CountCoinText(_moneyCount, 0, _coins, _timeDuration));
-    // The gift bar, where the screen has one, is refreshed here without adding progress.
+    // The gift bar shows where it stands; a loss adds nothing to it.
+    if (GiftPanelController* gift = _giftPanelController.Get()) gift->UpdateProgressGift();
 }
 
 }  // namespace game

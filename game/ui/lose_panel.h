@@ -10,10 +10,12 @@ class Text;
 
 namespace game {
 
+class GiftPanelController;
+
 class SetGameLoseData : public engine::Component {
 public:
     // "_usualyLose", "_timeDuration", "_progressBarOrange", "_restartButton", "_fullRewardGO",
-    // "_healthGO", "_coins", "_moneyCount"
+    // "_healthGO", "_coins", "_moneyCount", "_giftPanelController"
     void Reflect(engine::Fields& f) override;
     int Coins() const { return _coins; }
     bool IsComplete() const { return _isComplete; }
@@ -28,6 +30,7 @@ private:
     engine::Ref<engine::Entity> _restartButton, _fullRewardGO, _healthGO;
     int _coins = 0;
     engine::Ref<engine::Text> _moneyCount;
+    engine::Ref<GiftPanelController> _giftPanelController;
     bool _isComplete = false;
 };
 

@@ -45,6 +45,7 @@ void WinGateLogic::SetData(const DataPtr&) {}
 void WinGateLogic::Init() {
     _isFirstSessiaon = Saves::OpenLocation().Value() == 0 && Saves::IsInterstitialAdsPlacementBossFreeWin();
     Saves::OpenLocation().SetValue(1);
+    if (auto* title = _titleWin.Get()) title->text = "胜利!";
     DoCoin(0, _base, DURATION_COIN);
     for (AddRewardedCoinsButton* button : {_addRewardedCoinsButton.Get(), _firstSession.Get()})
         if (button) {
@@ -70,6 +71,7 @@ engine::Routine WinGateLogic::ShowGate() {
 }
 
 void WinGateLogic::Reward(bool) {
+    if (auto* seq = _baseWinSequences.Get()) seq->ToStopCoroutine();
     BonusGateWin* gate = _bonusGateWin.Get();
     if (gate) gate->OnHide();
     if (auto* fx = _diamondFx.Get()) {

@@ -32,8 +32,7 @@ void BaseWinSequence::Run(const Steps& steps) {
 
 void WinPanelBase::Reflect(engine::Fields& f) {
     f("_titleWin", _titleWin)("_moneyCount", _moneyCount)("_addRewardedCoinsButton", _addRewardedCoinsButton)(
-        "_rewardedUsual", _rewardedUsual)("_baseWinSequences", _baseWinSequences)("_rewardIncrease", _rewardIncrease)(
-        "_propsText", _propsText);
+        "_baseWinSequences", _baseWinSequences);
 }
 
 void WinPanelBase::SetData(const DataPtr& data) { _coins = data ? data->GetData<int>() : 0; }

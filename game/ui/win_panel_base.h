@@ -39,8 +39,7 @@ private:
 
 class WinPanelBase : public engine::Component, public IDataConsumer {
 public:
-    // "_titleWin", "_moneyCount", "_addRewardedCoinsButton", "_rewardedUsual", "_baseWinSequences",
-    // "_rewardIncrease", "_propsText"
+    // "_titleWin", "_moneyCount", "_addRewardedCoinsButton", "_baseWinSequences"
     void Reflect(engine::Fields& f) override;
 
     // Stores the handed coin amount.
@@ -53,10 +52,7 @@ protected:
     engine::Ref<engine::Text> _titleWin;
     engine::Ref<engine::Text> _moneyCount;
     engine::Ref<AddRewardedCoinsButton> _addRewardedCoinsButton;
-    engine::Ref<engine::Entity> _rewardedUsual;
     engine::Ref<BaseWinSequence> _baseWinSequences;
-    int _rewardIncrease = 2;
-    std::vector<engine::Ref<engine::Text>> _propsText;
     int _coins = 0;
     engine::RoutineHandle _count;
 };

@@ -212,7 +212,7 @@ TEST(Cli, LevelAndSegmentsChooseTheTrackAndTheHubIsRecorded) {
 
     std::string dir = test::MakeTempDir("cli");
     test::WriteFile(dir, "prefs.json", R"({"PrivacyPolicy": 1})");
-    test::WriteFile(dir, "input.json", R"([{"t": 0.5, "type": "down", "x": 270, "y": 300}])");
+    test::WriteFile(dir, "input.json", R"([{"t": 0.5, "type": "down", "x": 270, "y": 400}])");
     RunResult r = Exec("--headless --seed 3 --seconds 2 --level 5 --segments glass_a,Eats,brick_wall --data-dir " + dir +
                        " --input " + dir + "/input.json --state-out " + dir + "/s.json");
     ASSERT_EQ(r.code, 0) << r.output;

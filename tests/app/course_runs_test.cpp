@@ -16,7 +16,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr const char* kHold = R"([{"t": 0.5, "type": "down", "x": 270, "y": 300}])";
+constexpr const char* kHold = R"([{"t": 0.5, "type": "down", "x": 270, "y": 400}])";
 
 // One run: the --state-out snapshot, with the states entered and the camera keys taken in order.
 struct Course {
@@ -61,9 +61,9 @@ struct Course {
 
 // The finger held, then dragged right from `at` seconds on by `pixels`, in small moves.
 std::string HoldThenSteer(double at, int pixels) {
-    Json events = Json::array({{{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 300}}});
+    Json events = Json::array({{{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 400}}});
     for (int i = 1; i <= 4; ++i)
-        events.push_back({{"t", at + 0.05 * i}, {"type", "move"}, {"x", 270 + pixels * i / 4}, {"y", 300}});
+        events.push_back({{"t", at + 0.05 * i}, {"type", "move"}, {"x", 270 + pixels * i / 4}, {"y", 400}});
     return events.dump();
 }
 

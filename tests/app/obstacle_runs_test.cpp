@@ -48,7 +48,7 @@ Played Play(const std::string& segments, double seconds, const std::string& inpu
     const std::string dir = test::MakeTempDir("runs");
     test::WriteFile(dir, "prefs.json", R"({"PrivacyPolicy": 1})");
     test::WriteFile(dir, "input.json",
-                    input.empty() ? R"([{"t": 0.5, "type": "down", "x": 270, "y": 300}])" : input);
+                    input.empty() ? R"([{"t": 0.5, "type": "down", "x": 270, "y": 400}])" : input);
     const auto r = app_test::Exec("--headless --seed 2 --seconds " + std::to_string(seconds) + " --segments " +
                                   segments + " --data-dir " + dir + " --input " + dir + "/input.json --state-out " +
                                   dir + "/s.json");
@@ -101,9 +101,9 @@ TEST(ObstacleRuns, ABrickWallIsPunchedThroughAndAFullHeroineFallsThroughFloorGla
 
     // At the maximum she steers right past the broccoli onto the glass, which gives way.
     const Played glass = Play("eats_a,eats_a,eats_a,floor_glass", 16,
-                           R"([{"t": 0.5, "type": "down", "x": 270, "y": 300},
-                               {"t": 8.0, "type": "move", "x": 283, "y": 300},
-                               {"t": 8.1, "type": "move", "x": 296, "y": 300}])");
+                           R"([{"t": 0.5, "type": "down", "x": 270, "y": 400},
+                               {"t": 8.0, "type": "move", "x": 283, "y": 400},
+                               {"t": 8.1, "type": "move", "x": 296, "y": 400}])");
     // The fall ends in the deadly zone below; thrown back out of it she may drop into the one below
     // the road before it, and is knocked down there once more.
     const std::vector<std::string> fell{"IdleState", "PhysicsMovement", "FallMovementState", "StandUpState"};
@@ -128,9 +128,9 @@ TEST(ObstacleRuns, TheWallAlongTheRoadLetsAStraightRunPassInTheWideLane) {
 
     // Steered to the right edge first, she takes the narrow lane beyond the wall and keeps it.
     const Played right = Play("vertical_wall,vertical_wall", 11,
-                              R"([{"t": 0.5, "type": "down", "x": 270, "y": 300},
-                                  {"t": 1.0, "type": "move", "x": 290, "y": 300},
-                                  {"t": 1.1, "type": "move", "x": 330, "y": 300}])");
+                              R"([{"t": 0.5, "type": "down", "x": 270, "y": 400},
+                                  {"t": 1.0, "type": "move", "x": 290, "y": 400},
+                                  {"t": 1.1, "type": "move", "x": 330, "y": 400}])");
     EXPECT_EQ(right.states, (std::vector<std::string>{"IdleState", "PhysicsMovement"}));
     EXPECT_GT(right.Z(), right.End("vertical_wall"));
 }

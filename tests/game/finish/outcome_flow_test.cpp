@@ -13,6 +13,7 @@
 #include "fight_fixture.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
+#include "game/economy/prize_screen.h"
 #include "game/finish/bonus_gate_win.h"
 #include "game/saves/saves.h"
 #include "game/ui/lose_panel.h"
@@ -157,11 +158,13 @@ TEST_F(OutcomeFlowTest, ABossFightLostOpensTheLoseScreenWhoseRetryReplaysTheLeve
 }
 
 // Ten levels as a player goes through them, in one run of the game: regular wins paid by the
-// finish, boss fights won, the prize screen on its level; then what is on disk.
+// finish, boss fights won, the gift taken when the bar fills, the prize screen's suitcases on its
+// level; then what is on disk.
 TEST_F(OutcomeFlowTest, TenLevelsInARowKeepTheirProgressAndBalanceOnDisk) {
     Boot();
     int expected = Saves::SoftCurrency().Value();
     std::vector<std::string> screens;
+    std::vector<int> gifts;
     for (int n = 1; n <= 10; ++n) {
         engine::Json level = State()["level"];
         ASSERT_EQ(level["number"], n);
@@ -177,6 +180,21 @@ TEST_F(OutcomeFlowTest, TenLevelsInARowKeepTheirProgressAndBalanceOnDisk) {
         ASSERT_EQ(Saves::LevelComplete().Value(), n);
         if (Current() == int(PanelId::Prize)) {
             screens.push_back("Prize");
+            // The three suitcases, one key each: the first for free, the others for an advert.
+            world.Seconds(1);
+            int prizes = 0;
+            for (int i = 0; i < 3; ++i) {
+                const std::string suitcase = "Canvas/Prize/Suitcases/Suitcase_" + std::to_string(i);
+                ASSERT_TRUE(test::ClickShownButton(world, suitcase + "/Main/Root/Control"));
+                if (i > 0) ASSERT_TRUE(test::WatchAdvert(world)) << "suitcase " << i;
+            }
+            for (BasePrizeItem* item : world->Find("Canvas/Prize")->GetComponent<ScreenPrizeManager>()->ChestItems()) {
+                EXPECT_FALSE(item->IsLocked()) << item->Id();
+                if (item->Id() == "Coin" || item->Id() == "Diamond") prizes += item->Cost();
+            }
+            expected += prizes;
+            EXPECT_EQ(Saves::SoftCurrency().Value(), expected) << "the suitcases pay what they show";
+            world.Seconds(0.2f);
             ASSERT_TRUE(test::ClickShownButton(world, "Canvas/Prize/ContinueButton"));
             ASSERT_TRUE(world->StepUntil([&] { return Current() != int(PanelId::Prize); }, 120));
         }
@@ -188,9 +206,20 @@ TEST_F(OutcomeFlowTest, TenLevelsInARowKeepTheirProgressAndBalanceOnDisk) {
         else
             expected += 10 * n + Settings()._baseCoinFinish;
         EXPECT_EQ(Saves::SoftCurrency().Value(), expected) << "level " << n << " on " << screen;
-        ASSERT_TRUE(test::ClickShownButton(world, "Canvas/" + screen + "/ContinueButton"));
+        world.Seconds(1.5f);  // the gift bar fills
+        if (world->Find("Canvas/" + screen + "/GiftBar/Offer") &&
+            world->Find("Canvas/" + screen + "/GiftBar/Offer")->ActiveInHierarchy()) {
+            // The fifth win fills the bar: the skin is taken and worn, and the screen moves on by itself.
+            gifts.push_back(n);
+            ASSERT_TRUE(test::ClickShownButton(world, "Canvas/" + screen + "/GiftBar/Offer/Take"));
+            ASSERT_TRUE(test::WatchAdvert(world));
+            EXPECT_NE(Saves::SelectedStoreItem().Value(), "Default");
+        } else {
+            ASSERT_TRUE(test::ClickShownButton(world, "Canvas/" + screen + "/ContinueButton"));
+        }
         ASSERT_TRUE(WaitForStart()) << "after level " << n;
     }
+    EXPECT_EQ(gifts, std::vector<int>{5});
     EXPECT_EQ(screens, (std::vector<std::string>{"WinPanel", "WinPanel", "WinGate", "WinPanel", "WinPanel", "WinGate",
                                                  "WinPanel", "Prize", "WinPanel", "WinGate", "WinPanel"}));
     EXPECT_EQ(Saves::FightAssComplete().Value(), 3);

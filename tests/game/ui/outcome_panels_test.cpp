@@ -51,8 +51,9 @@ protected:
     engine::Entity* canvas = nullptr;
 };
 
-// A regular win of 40 coins with the finish base of 50: 90 at once; the advert offers three times
-// that and pays the other 180. Both variants of the win screen.
+// A regular win of 40 coins with the finish base of 50: 90 at once; once the gift bar has filled
+// short of a gift the advert offers three times that and pays the other 180. Both variants of the
+// win screen.
 TEST_F(PanelTest, TheWinScreensCreditTheWinAndTheFinishBaseAtOnce) {
     for (const char* path : {"panels/win_panel.json", "panels/win_panel_second.json"}) {
         Saves::SoftCurrency().SetValue(500);
@@ -63,6 +64,8 @@ TEST_F(PanelTest, TheWinScreensCreditTheWinAndTheFinishBaseAtOnce) {
         EXPECT_EQ(Text(*panel, "Coins/Amount"), "90") << "counted up to what was credited";
         auto* button = Below(*panel, "CoinsButton")->GetComponent<AddRewardedCoinsButton>();
         ASSERT_TRUE(button);
+        EXPECT_FALSE(button->GetEntity().ActiveSelf()) << "the gift bar fills first";
+        world.Seconds(1.0f);
         EXPECT_TRUE(button->GetEntity().ActiveSelf()) << path;
         EXPECT_EQ(Text(*panel, "CoinsButton/Amount"), "270");
         button->OnClick();  // no ad service: paid at once
