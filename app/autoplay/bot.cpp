@@ -14,6 +14,16 @@ namespace {
 
 constexpr int kGamePlay = static_cast<int>(game::PanelId::GamePlayPanel);
 constexpr int kFight = static_cast<int>(game::PanelId::FightJiggle);
+constexpr int kStart = static_cast<int>(game::PanelId::StartPanel);
+constexpr int kStore = static_cast<int>(game::PanelId::Store);
+
+// The start screen's upgrade cards by what they do, in the order a practised player buys them: a
+// card takes a tap only while its price is affordable (it is lit).
+constexpr const char* kUpgradeCards[] = {"UpgradeStartUnits", "UpgradeFinishWell", "UpgradeIncome"};
+// Every how many levels it looks into the store for a skin.
+constexpr int kStoreEvery = 4;
+// Seconds the store's roulette takes to pick the skin, before it closes the store.
+constexpr double kRouletteWait = 6;
 
 // Road units a dragged pixel moves her sideways in one physics step (the steering's scale).
 constexpr float kUnitsPerPixel = 0.05f;
@@ -24,14 +34,14 @@ constexpr float kReach = 0.8f;
 constexpr float kMargin = 0.55f;
 
 // Levels a beginner keeps a lesson in mind.
-constexpr int kBeginnerMemory = 3;
+constexpr int kBeginnerMemory = 1;
 
 bool IsFood(Look look) { return look == Look::Treat || look == Look::Diet || look == Look::Coin; }
 
 // Buttons it knows, by the last part of their path, in the order it prefers them.
 const std::vector<std::string>& GoOnButtons() {
     static const std::vector<std::string> names = {"AcceptButton", "TapToPlay",  "ContinueButton", "RetryButton",
-                                                   "NoThanks",     "RefuseButton", "CloseButton",  "NextLevelButton",
+                                                   "NoThanks",     "Refuse",         "CloseButton",  "NextLevelButton",
                                                    "BackButton"};
     return names;
 }
@@ -88,7 +98,7 @@ Bot::Bot(Style style, std::uint64_t seed) : _style(style), _random(seed ^ 0x5eed
     if (style == Style::Good)
         _skill = {0.05, 0.35, 0.6f, 30, 0.05f, 14, true, 8, true, true, 1.6f, 0};
     else
-        _skill = {0.3, 0.9, 0.2f, 10, 0.5f, 5, false, 3, false, false, 0.5f, 0.6};
+        _skill = {0.3, 0.9, 0.2f, 10, 0.5f, 5, false, 3, false, false, 0.3f, 0.6};
     _temper = _random();
 }
 
@@ -171,6 +181,7 @@ void Bot::Menus(const Observation& seen) {
             }
         return;
     }
+    if (Shop(seen)) return;
     const game::ShownButton* pick = nullptr;
     for (const std::string& name : GoOnButtons()) {
         for (const game::ShownButton& b : seen.buttons)
@@ -208,6 +219,44 @@ void Bot::Menus(const Observation& seen) {
     _pressedAt = _now;
     Tap(pick->Centre() + engine::Vec2{Random(-4, 4), Random(-4, 4)});
     _nextTap = _now + std::max(1.0, _skill.reaction * 2);
+}
+
+bool Bot::Shop(const Observation& seen) {
+    if (seen.panel == kStore) {
+        // Into the store for a skin: the buy button takes a tap only while one is affordable.
+        const game::ShownButton* buy = seen.Button("CustomOpenStoreItemButton");
+        if (!buy || _skinBought) return false;  // the close button is next
+        _skinBought = true;
+        ++_purchases;
+        engine::Log::Line("autoplay: buys a skin with " + std::to_string(seen.coins) + " coins");
+        Tap(buy->Centre());
+        _nextTap = _now + kRouletteWait;
+        return true;
+    }
+    if (seen.panel != kStart || _shoppedIn == seen.level) return false;
+    _shoppedIn = seen.level;
+    const bool good = _style == Style::Good;
+    // Now and then a look at the skins, once there may be coins enough for one.
+    const bool toStore = good ? seen.level % kStoreEvery == 0 : Random(0, 1) < 0.15f;
+    if (const game::ShownButton* store = seen.Button("BadgeNotification"); store && toStore) {
+        _skinBought = false;
+        Tap(store->Centre());
+        _nextTap = _now + _skill.reaction * 2;
+        return true;
+    }
+    // One lit upgrade card a visit: a practised player every time, in turn; a beginner when it
+    // feels like it, whichever.
+    std::vector<const game::ShownButton*> lit;
+    for (const char* card : kUpgradeCards)
+        if (const game::ShownButton* b = seen.Button(card)) lit.push_back(b);
+    if (lit.empty() || (!good && Random(0, 1) > 0.15f)) return false;
+    const game::ShownButton* card = good ? lit[std::size_t(_purchases) % lit.size()]
+                                         : lit[std::size_t(Random(0, float(lit.size()) - 0.01f))];
+    ++_purchases;
+    engine::Log::Line("autoplay: buys the " + card->text + " upgrade with " + std::to_string(seen.coins) + " coins");
+    Tap(card->Centre());
+    _nextTap = _now + _skill.reaction * 2;
+    return true;
 }
 
 void Bot::Run(const Observation& seen) {
@@ -385,7 +434,7 @@ void Bot::Balance(const Observation& seen) {
     _leanTime = _now;
     // Leaning one way: drag the other way to bring her back, harder the faster she tips.
     float drag = _skill.beamGain * (lean + 0.25f * rate);
-    if (_style == Style::Poor) drag += Random(-6, 6);
+    if (_style == Style::Poor) drag += Random(-10, 10);
     drag = std::clamp(drag, -_skill.maxDrag * 2, _skill.maxDrag * 2);
     if (_at.x + drag < seen.screenWidth * 0.1f || _at.x + drag > seen.screenWidth * 0.9f) {
         // No room for the finger: a quick fresh grip costs less than falling.

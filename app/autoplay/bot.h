@@ -10,7 +10,8 @@
 // and away from diet food and the hazards it cannot pass (keeping her size right for what it sees
 // coming), stands still to let a sweeping hazard pass, counter-steers on a beam, taps through the
 // finish's pump phase, times its taps on the fight gate's arrow, closes adverts, continues from the
-// win and lose screens and now and then buys an upgrade it can afford.
+// win and lose screens and now and then buys an upgrade or a skin it can afford (a lit card, a lit
+// buy button).
 //
 // Styles: `good` plays like a practised player; `poor` like a careless beginner (looks late, drags
 // lazily and overshoots, grabs whatever food is near, taps the gate's arrow at random, pumps slowly).
@@ -66,6 +67,8 @@ private:
 
     // What to do, by what is on screen.
     void Menus(const Observation& seen);
+    // On the start screen and in the store: buys an affordable upgrade or skin now and then.
+    bool Shop(const Observation& seen);
     void Run(const Observation& seen);
     void Steer(const Observation& seen);
     void Balance(const Observation& seen);
@@ -103,6 +106,9 @@ private:
     std::string _lastPress;     // the button pressed last, to tell a dead one
     double _pressedAt = -1;
     int _samePresses = 0;
+    int _shoppedIn = -1;        // the level whose start screen it last shopped on
+    int _purchases = 0;
+    bool _skinBought = false;   // this visit to the store
     double _waitUntil = 0;      // standing still for a sweeper
     // The fight gate: what it learned of the dial by watching the arrow.
     float _lastArrow = 0;
