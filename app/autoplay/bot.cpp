@@ -96,9 +96,9 @@ const char* StyleName(Style style) { return style == Style::Good ? "good" : "poo
 
 Bot::Bot(Style style, std::uint64_t seed) : _style(style), _random(seed ^ 0x5eedb07ULL) {
     if (style == Style::Good)
-        _skill = {0.05, 0.35, 0.6f, 30, 0.05f, 14, true, 8, true, true, 1.6f, 0};
+        _skill = {0.05, 0.35, 0.6f, 30, 0.05f, 14, true, 8, true, true, 1.6f, 0, 0};
     else
-        _skill = {0.3, 0.9, 0.2f, 10, 0.5f, 5, false, 3, false, false, 0.3f, 0.6};
+        _skill = {0.3, 0.9, 0.2f, 10, 0.5f, 5, false, 3, false, false, 0.3f, 0.6, 0.2};
     _temper = _random();
 }
 
@@ -427,6 +427,8 @@ void Bot::Balance(const Observation& seen) {
         Down(grip);
         return;
     }
+    // A beginner notices her lean only now and then, and then corrects it all at once.
+    if (_now < _leanTime + _skill.beamEvery) return;
     const float lean = seen.heroine.lean;
     const double dt = std::max(1e-3, _now - _leanTime);
     const float rate = float((lean - _lastLean) / dt);

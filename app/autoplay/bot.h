@@ -57,6 +57,7 @@ private:
         bool waitsForSweepers;  // stands still while a sweeping hazard blocks the way
         float beamGain;       // counter-steer per degree of lean
         double temptation;    // share of treats it goes for whatever it knows
+        double beamEvery;     // seconds between looks at her lean on a beam
     };
 
     // The finger.
