@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
         if (realTime) {
             // Real time, paced to the target frame rate.
             auto target = last + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(dt));
-            std::this_thread::sleep_until(target);
+            engine::Time::WaitUntil(target);
             auto now = clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;

@@ -1,6 +1,7 @@
 #include "engine/core/time.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/core/world.h"
 
@@ -26,4 +27,11 @@ long long FrameCount() { return C()->frameCount; }
 bool InFixedStep() { return C()->inFixedStep; }
 int TargetFrameRate() { return C()->targetFrameRate; }
 void SetTargetFrameRate(int fps) { C()->targetFrameRate = fps > 0 ? fps : 60; }
+
+void WaitUntil(std::chrono::steady_clock::time_point target) {
+    using clock = std::chrono::steady_clock;
+    constexpr auto kSpin = std::chrono::microseconds(1500);
+    if (target - clock::now() > kSpin) std::this_thread::sleep_until(target - kSpin);
+    while (clock::now() < target) std::this_thread::yield();
+}
 }  // namespace engine::Time

@@ -22,8 +22,16 @@ struct QueuedPointer {
     bool hasPosition = true;
 };
 
+// A key: its state and this frame's edges.
 struct Edge {
     bool held = false, down = false, up = false;
+};
+
+// A pointer button: whether it is down after this frame's events, and how often it went down and
+// up during them.
+struct Button {
+    bool held = false;
+    int downs = 0, ups = 0;
 };
 
 struct State {
@@ -32,7 +40,8 @@ struct State {
     std::deque<std::pair<PauseReason, bool>> windowQueue;
     std::vector<ScriptEvent> script;
     std::size_t scriptNext = 0;
-    Edge buttons[ButtonCount];
+    Button buttons[ButtonCount];
+    std::vector<PointerEvent> primaryEdges;  // this frame's presses and releases of button 0
     std::map<std::string, Edge> keys;
     Vec2 position{0, 0}, previous{0, 0};
     bool present = false;
@@ -43,31 +52,24 @@ State& S() {
     return s;
 }
 
+// Every queued event takes effect this frame, in order: a finger (or a script) that presses and
+// releases faster than the frame rate has each press and release counted, none held back.
 void ApplyPointerQueue(State& s) {
-    bool edged[ButtonCount] = {false, false, false};
-    // Moves are applied until a button's second edge; that edge and all after it wait a frame,
-    // so a press and release inside one frame still show one down frame and one up frame.
-    std::size_t applied = 0;
-    for (; applied < s.pointerQueue.size(); ++applied) {
-        const QueuedPointer& e = s.pointerQueue[applied];
-        int b = std::clamp(e.button, 0, ButtonCount - 1);
-        if (e.type != PointerEventType::Move) {
-            bool down = e.type == PointerEventType::Down;
-            if (edged[b]) break;
-            if (down == s.buttons[b].held) {
-                // A repeated press or a release without a press changes nothing but the position.
-            } else {
-                edged[b] = true;
-                s.buttons[b].held = down;
-                (down ? s.buttons[b].down : s.buttons[b].up) = true;
-            }
-        }
+    for (const QueuedPointer& e : s.pointerQueue) {
         if (e.hasPosition) {
             s.position = e.position;
             s.present = true;
         }
+        if (e.type == PointerEventType::Move) continue;
+        const int b = std::clamp(e.button, 0, ButtonCount - 1);
+        const bool down = e.type == PointerEventType::Down;
+        Button& button = s.buttons[b];
+        if (down == button.held) continue;  // a repeated press, or a release without a press
+        button.held = down;
+        ++(down ? button.downs : button.ups);
+        if (b == 0) s.primaryEdges.push_back({0, e.type, s.position});
     }
-    s.pointerQueue.erase(s.pointerQueue.begin(), s.pointerQueue.begin() + static_cast<std::ptrdiff_t>(applied));
+    s.pointerQueue.clear();
 }
 
 void ApplyKeyQueue(State& s) {
@@ -94,9 +96,12 @@ const Edge* Key(const std::string& name) {
 bool ValidButton(int b) { return b >= 0 && b < ButtonCount; }
 }  // namespace
 
-bool GetMouseButtonDown(int button) { return ValidButton(button) && S().buttons[button].down; }
+bool GetMouseButtonDown(int button) { return GetMouseButtonDownCount(button) > 0; }
 bool GetMouseButton(int button) { return ValidButton(button) && S().buttons[button].held; }
-bool GetMouseButtonUp(int button) { return ValidButton(button) && S().buttons[button].up; }
+bool GetMouseButtonUp(int button) { return GetMouseButtonUpCount(button) > 0; }
+int GetMouseButtonDownCount(int button) { return ValidButton(button) ? S().buttons[button].downs : 0; }
+int GetMouseButtonUpCount(int button) { return ValidButton(button) ? S().buttons[button].ups : 0; }
+const std::vector<PointerEvent>& PointerEdges() { return S().primaryEdges; }
 Vec2 MousePosition() { return S().position; }
 Vec2 MouseDelta() { return S().position - S().previous; }
 bool PointerPresent() { return S().present; }
@@ -214,7 +219,8 @@ void BeginFrame(double runTime) {
     State& s = S();
     s.previous = s.position;
     bool wasPresent = s.present;
-    for (auto& b : s.buttons) b.down = b.up = false;
+    for (auto& b : s.buttons) b.downs = b.ups = 0;
+    s.primaryEdges.clear();
     for (auto& [name, k] : s.keys) k.down = k.up = false;
     while (s.scriptNext < s.script.size() && s.script[s.scriptNext].pointer.time <= runTime) {
         const ScriptEvent& e = s.script[s.scriptNext++];

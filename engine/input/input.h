@@ -27,10 +27,16 @@ struct ScriptEvent {
 };
 
 namespace Input {
-// Pointer (button 0 = primary; other buttons only in a window).
+// Pointer (button 0 = primary; other buttons only in a window). Every press and release queued
+// before a frame's input phase counts in that frame, so a press and its release can both fall in
+// one frame (down and up true, not held), and a fast finger can put several taps in one.
 bool GetMouseButtonDown(int button = 0);  // went down this frame
-bool GetMouseButton(int button = 0);      // held
+bool GetMouseButton(int button = 0);      // down after this frame's events
 bool GetMouseButtonUp(int button = 0);    // went up this frame
+int GetMouseButtonDownCount(int button = 0);  // presses this frame
+int GetMouseButtonUpCount(int button = 0);    // releases this frame
+// The primary pointer's presses and releases this frame, in order, each where it happened.
+const std::vector<PointerEvent>& PointerEdges();
 Vec2 MousePosition();
 Vec2 MouseDelta();  // movement since last frame
 bool PointerPresent();  // false headless without input until the first event

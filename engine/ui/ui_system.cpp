@@ -37,15 +37,20 @@ EventSystem* UiSystem::CurrentEventSystem() const { return eventSystems_.empty()
 
 void UiSystem::Input() {
     Refresh(false);
-    if (EventSystem* es = CurrentEventSystem()) {
-        EventSystem::PointerSample p;
-        p.present = Input::PointerPresent();
-        p.down = Input::GetMouseButtonDown(0);
-        p.held = Input::GetMouseButton(0);
-        p.up = Input::GetMouseButtonUp(0);
-        p.position = Input::MousePosition();
-        es->Process(p);
+    const bool present = Input::PointerPresent();
+    // Each press and release of the frame in order, where it happened: a finger faster than the
+    // frame rate gets every tap; then the pointer where it is now.
+    bool first = true;
+    for (const PointerEvent& edge : Input::PointerEdges()) {
+        if (!first) Refresh(false);  // the last press or release may have opened or closed a panel
+        first = false;
+        EventSystem* es = CurrentEventSystem();
+        if (!es) return;
+        const bool down = edge.type == PointerEventType::Down;
+        es->Process({present, down, down, !down, edge.position});
     }
+    if (EventSystem* es = CurrentEventSystem())
+        es->Process({present, false, Input::GetMouseButton(0), false, Input::MousePosition()});
 }
 
 void UiSystem::Render() {

@@ -82,6 +82,10 @@ struct GameEvents {
     static inline HubEvent<> OnGameRightBrocoli{"OnGameRightBrocoli"};
     static inline HubEvent<> OnGameEatHide{"OnGameEatHide"};
     static inline HubEvent<int> OpenSuitCase{"OpenSuitCase"};  // suitcases opened so far
+    // A glass pane or floor shatters, a wall (or a block) breaks apart; each break is raised once,
+    // with the obstacle that broke.
+    static inline HubEvent<engine::Component&> OnGlassBreak{"OnGlassBreak"};
+    static inline HubEvent<engine::Component&> OnWallBreak{"OnWallBreak"};
 
     // Drops every listener of every event and the record of raises; for tests that must not see a
     // previous test's world.

@@ -28,7 +28,8 @@ void FinishTapPump::OnFinishTapStart() {
 
 void FinishTapPump::Update() {
     if (!_isActive) return;
-    if (engine::Input::GetMouseButtonDown(0)) {
+    // A fast finger can tap more than once in a frame; each tap counts.
+    for (int tap = engine::Input::GetMouseButtonDownCount(0); tap > 0; --tap) {
         ++_taps;
         if (_tapsPerHealth > 0 && _taps % _tapsPerHealth == 0 && _pumped < _maxHealth) {
             ++_pumped;

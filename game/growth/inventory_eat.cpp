@@ -16,6 +16,7 @@ ENGINE_REGISTER_COMPONENT(InventoryEat);
 void InventoryEat::Start() { Listen(GameEvents::OnGameWinAnalytics, &InventoryEat::OnGameWinAnalytics); }
 
 void InventoryEat::AddToInventoryEat(const ISubjects& subjects) {
+    ++_eaten[subjects.GetEatType()];
     switch (subjects.GetEatType()) {
         case EatType::Burger: ++_countBurger; break;
         case EatType::Broccole: ++_countBrocoli; break;
@@ -23,7 +24,16 @@ void InventoryEat::AddToInventoryEat(const ISubjects& subjects) {
     }
 }
 
-engine::Json InventoryEat::ToJson() const { return {{"burgers", _countBurger}, {"broccoli", _countBrocoli}}; }
+int InventoryEat::Eaten(EatType type) const {
+    const auto it = _eaten.find(type);
+    return it == _eaten.end() ? 0 : it->second;
+}
+
+engine::Json InventoryEat::ToJson() const {
+    engine::Json eaten = engine::Json::object();
+    for (const auto& [type, count] : _eaten) eaten[engine::EnumName(type)] = count;
+    return {{"burgers", _countBurger}, {"broccoli", _countBrocoli}, {"eaten", eaten}};
+}
 
 // Raised before the win is counted, so the level just played is LevelComplete + 1.
 void InventoryEat::OnGameWinAnalytics() {

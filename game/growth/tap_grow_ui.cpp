@@ -51,7 +51,7 @@ void TapGrowUI::Setup(int min, int max) {
 
 void TapGrowUI::Update() {
     if (_isPause || !_healthSystem) return;
-    if (engine::Input::GetMouseButtonDown(0)) _healthSystem->Heal(HEAL_PER_TAP);
+    for (int tap = engine::Input::GetMouseButtonDownCount(0); tap > 0; --tap) _healthSystem->Heal(HEAL_PER_TAP);
     const float fill = _imageFill ? _imageFill->fillAmount : FillOf(_healthSystem->GetHealth());
     AmountTap = fill;
     _damageDown = fill > 0.5f ? DRAIN_HIGH : DRAIN_LOW;

@@ -7,6 +7,7 @@
 #include "engine/render/particle_system.h"
 #include "game/core/vibration_config.h"
 #include "game/player/player_handler.h"
+#include "game/states/beam_rig.h"
 
 namespace game {
 
@@ -20,7 +21,10 @@ void DeadlyObstacle::Impact(int, PlayerHandler& player) {
     if (_isDeath) return;
     if (auto* splash = splashFX.Get()) {
         const engine::Transform* hips = player.RootHipsPlayer();
-        splash->GetTransform().SetPosition(hips ? hips->Position() : player.GetTransform().Position());
+        engine::Vec3 at = hips ? hips->Position() : player.GetTransform().Position();
+        // Rolling off a beam she comes down on her side, higher than her hips' rest.
+        if (const BeamFall* rig = player.BeamFall(); rig && rig->IsRotate()) at.y += SPLASH_RAISE_ROLLING;
+        splash->GetTransform().SetPosition(at);
         splash->Play();
     }
     if (_vibrationConfig) _vibrationConfig->Vibrate();

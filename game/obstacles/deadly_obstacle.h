@@ -16,6 +16,9 @@ class VibrationConfig;
 
 class DeadlyObstacle : public engine::Component, public IObstacle {
 public:
+    // How much higher than her hips the splash plays while her beam-fall rig rolls her.
+    static constexpr float SPLASH_RAISE_ROLLING = 1.5f;
+
     void Reflect(engine::Fields& f) override;  // "IsDeath", "_vibrationConfig", "splashFX"
 
     bool IsDeath() const override { return _isDeath; }

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/game_events.h"
 
 namespace game {
 
@@ -61,6 +62,7 @@ void DestructionManager::Shatter() {
             looseBody->AddTorque(body->AngularVelocity());
         }
     }
+    GameEvents::OnWallBreak.Raise(*this);
     engine::World::Get().Destroy(&GetEntity());
 }
 

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "game/core/game_events.h"
 #include "game/core/utils.h"
 #include "game/player/player_handler.h"
 
@@ -50,6 +51,7 @@ void Glass_Vertical::Start() {
 void Glass_Vertical::ToGlassBreak(float playerX) {
     if (_isBroken) return;
     _isBroken = true;
+    GameEvents::OnGlassBreak.Raise(*this);
     x = playerX;
     StartRoutine(Shatter());
     if (pieces) pieces->GetTransform().SetLocalEulerAngles({0, static_cast<float>(engine::Random::Range(0, 2)), 0});
@@ -200,8 +202,12 @@ void FloorGlassObstacle::Impact(int weight, PlayerHandler& player) {
         g->weightPlayer = weight;
         g->player = &player.GetEntity();
     }
-    if (weight >= _maxWeight)
+    if (weight >= _maxWeight) {
         if (auto* floor = _colliderFloor.Get()) floor->SetEnabled(false);
+        // Growing on it re-runs this: the floor is heard giving way once.
+        if (!_givenWay) GameEvents::OnGlassBreak.Raise(*this);
+        _givenWay = true;
+    }
     _isDeath = false;
 }
 

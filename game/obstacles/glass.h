@@ -121,6 +121,7 @@ private:
     engine::Ref<engine::Collider> _colliderFloor;
     int _maxWeight = 0;
     bool _isDeath = false;
+    bool _givenWay = false;
 };
 
 }  // namespace game

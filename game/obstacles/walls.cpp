@@ -9,6 +9,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/particle_system.h"
 #include "game/core/game_assets.h"
+#include "game/core/game_events.h"
 #include "game/core/scheduling.h"
 #include "game/core/vibration_config.h"
 #include "game/obstacles/debris.h"
@@ -33,9 +34,10 @@ void Play(PlayerHandler& player, AnimationState state) {
 }
 
 // Switches an obstacle's part off, scattering its pieces away from her when it has any.
-void BreakOff(engine::Entity& part, const PlayerHandler& player) {
+void BreakOff(engine::Component& wall, engine::Entity& part, const PlayerHandler& player) {
     if (auto* pieces = part.GetComponent<BreakPieces>()) pieces->Break(player.GetTransform().Position());
     part.SetActive(false);
+    GameEvents::OnWallBreak.Raise(wall);
 }
 }  // namespace
 
@@ -68,14 +70,16 @@ void WallGlassObstacle::Impact(int weight, PlayerHandler& player) {
 
 void WallIronObstacle::Reflect(engine::Fields& f) {
     f("_offsetFx", _offsetFx)("_breakingMin", _breakingMin)("_punchDuration", _punchDuration)("_isDeactive", _isDeactive)(
-        "_countBreak", _countBreak)("_vibrationConfigPunch", _vibrationConfigPunch)("IsDeath", _isDeath);
+        "_countBreak", _countBreak)("_vibrationConfigPunch", _vibrationConfigPunch)("IsDeath", _isDeath)(
+        "_openOffset", _openOffset)("_speedOpen", _speedOpen);
 }
 
 void WallIronObstacle::Impact(int weight, PlayerHandler& player) {
-    if (_isPunch || (_isDeactive && _countBreak <= 0)) return;
+    // Broken, it is gone: growing inside its trigger does not break it again.
+    if (!GetEntity().ActiveSelf() || _isPunch || (_isDeactive && _countBreak <= 0)) return;
     if (weight >= _breakingMin) {
         _isDeath = false;
-        BreakOff(GetEntity(), player);
+        BreakOff(*this, GetEntity(), player);
         return;
     }
     if (_vibrationConfigPunch) _vibrationConfigPunch->Vibrate();
@@ -86,6 +90,10 @@ void WallIronObstacle::Impact(int weight, PlayerHandler& player) {
     const engine::Vec3 d = engine::Math::Normalized(player.GetTransform().Position() - GetTransform().Position());
     player.PunchPlayer(d.z >= 0 ? -engine::Math::Forward : engine::Math::Forward);
     --_countBreak;
+    if (_isDeactive && _countBreak <= 0) {
+        _isOpening = true;
+        _closedPosition = GetTransform().Position();
+    }
 }
 
 void WallIronObstacle::PlayHitEffect(const PlayerHandler& player) const {
@@ -106,6 +114,10 @@ void WallIronObstacle::PlayHitEffect(const PlayerHandler& player) const {
 
 void WallIronObstacle::Update() {
     if (_isPunch && engine::Time::TimeSinceStart() - _timdePunch > _punchDuration) _isPunch = false;
+    if (!_isOpening) return;
+    engine::Transform& t = GetTransform();
+    const float share = engine::Time::DeltaTime() * _speedOpen;
+    t.SetPosition(engine::Math::Lerp(t.Position(), _closedPosition + _openOffset, share));
 }
 
 // ---- Brick wall ------------------------------------------------------------------------------
@@ -121,7 +133,7 @@ InfoWall ChunkWellObstacle::Impact(PlayerHandler& player) {
     engine::Entity* part = _punchWell.Get();
     if (!part || !part->ActiveSelf()) return info;
     if (player.GetWeight() >= static_cast<float>(_breakMin)) {
-        BreakOff(*part, player);
+        BreakOff(*this, *part, player);
         return info;
     }
     // Too light to take the middle out: she only knocks out the bricks in her own way.
@@ -129,6 +141,7 @@ InfoWall ChunkWellObstacle::Impact(PlayerHandler& player) {
     auto* pieces = part->GetComponent<BreakPieces>();
     if (!bricks) return info;
     const engine::Vec3 her = player.GetTransform().Position();
+    bool knocked = false;
     for (const auto& slice : bricks->ChildBrickSlice()) {
         engine::MeshCollider* brick = slice.Get();
         if (!brick || !brick->GetEntity().ActiveSelf()) continue;
@@ -136,7 +149,9 @@ InfoWall ChunkWellObstacle::Impact(PlayerHandler& player) {
         if (std::fabs(at.x - her.x) > HOLE_HALF_WIDTH || at.y - her.y > HOLE_HEIGHT) continue;
         brick->GetEntity().SetActive(false);
         if (pieces) pieces->Throw(at, her);
+        knocked = true;
     }
+    if (knocked) GameEvents::OnWallBreak.Raise(*this);
     return info;
 }
 

@@ -41,7 +41,7 @@ private:
 class WallIronObstacle : public engine::Component, public IObstacle {
 public:
     // "_offsetFx", "_breakingMin", "_punchDuration", "_isDeactive", "_countBreak",
-    // "_vibrationConfigPunch", "IsDeath"
+    // "_vibrationConfigPunch", "IsDeath", "_openOffset", "_speedOpen"
     void Reflect(engine::Fields& f) override;
 
     bool IsDeath() const override { return _isDeath; }
@@ -52,6 +52,8 @@ public:
     bool IsPunch() const { return _isPunch; }
     int BreakingMin() const { return _breakingMin; }
     int CountBreak() const { return _countBreak; }
+    // Inert for good: it rises out of her way.
+    bool IsOpening() const { return _isOpening; }
 
 protected:
     void Update() override;
@@ -68,6 +70,13 @@ private:
     bool _isDeath = false;
     bool _isPunch = false;
     float _timdePunch = 0;
+    // Once its knock-backs are used up the grille lifts by `_openOffset`, each frame covering the
+    // fraction frame time x `_speedOpen` of the way still to go, so that she runs under it instead
+    // of through its bars.
+    engine::Vec3 _openOffset{0, 3.5f, 0};
+    float _speedOpen = 3;
+    bool _isOpening = false;
+    engine::Vec3 _closedPosition{0, 0, 0};
 };
 
 // A brick wall: every impact sends her through to its end point at the cost of wall damage; a heavy

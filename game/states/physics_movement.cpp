@@ -141,7 +141,10 @@ void PhysicsMovement::Move() {
         const float weight = grow ? grow->TargetBlendShapeWeight() : 0.0f;
         ChangeRunIdNew(grow && grow->AssSize() < 0 ? -weight : weight);
     }
-    const engine::Vec3 direction = TouchDirection();
+    // On a belt a lifted finger is not steering, and not steering is what lets the belt carry her
+    // back: the touch direction alone never says so while the hold-down setting is off, as it is
+    // then forward whether the finger is down or not.
+    const engine::Vec3 direction = _isRunning && !FingerDown() ? engine::Vec3{0, 0, 0} : TouchDirection();
     Movement(direction, _speedForward, _speedSide);
     ClampBodyX(_rigidbody.Get(), _clampLeft, _clampRight);
     const engine::Vec3 offset = _movement ? _movement->CurrentOffset() : engine::Vec3{0, 0, 0};

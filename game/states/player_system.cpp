@@ -39,6 +39,9 @@ engine::Json PlayerSection(const PlayerSystem& system) {
     j["health"] = health ? health->GetHealth() : 0.0f;
     j["maxHealth"] = health ? health->GetMaxHealth() : 0.0f;
     j["weight"] = player->Weight();
+    // Her lean on a beam, in degrees (positive to the right); 0 anywhere else.
+    auto* beam = dynamic_cast<const BeamMovement*>(system.GetCurrentState());
+    j["lean"] = beam ? beam->AnglePlayer() : 0.0f;
     j["isFinish"] = player->IsFinish();
     j["isDead"] = player->IsDead();
     auto* animations = player->ToPlayerAnimations();
@@ -62,7 +65,8 @@ engine::Json PlayerSection(const PlayerSystem& system) {
                        {"shoes", shoes}, {"hair", hair}};
     }
     InventoryEat* inventory = player->GetInventoryEat();
-    j["inventory"] = inventory ? inventory->ToJson() : engine::Json{{"burgers", 0}, {"broccoli", 0}};
+    j["inventory"] = inventory ? inventory->ToJson()
+                               : engine::Json{{"burgers", 0}, {"broccoli", 0}, {"eaten", engine::Json::object()}};
     engine::Json history = engine::Json::array();
     for (const PlayerSystem::Switch& s : system.History())
         history.push_back({{"state", engine::EnumName(s.state)}, {"frame", s.frame}, {"time", s.time}});

@@ -26,16 +26,17 @@ constexpr int COIN_STREAK_MAX = 8;
 }  // namespace
 
 void GameSounds::Reflect(engine::Fields& f) {
-    f("_eat", _eat)("_eatBad", _eatBad)("_coin", _coin)("_hit", _hit)("_wallBreak", _wallBreak)("_jump", _jump)(
-        "_land", _land)("_button", _button)("_start", _start)("_pump", _pump)("_win", _win)("_lose", _lose)(
+    f("_eat", _eat)("_eatBad", _eatBad)("_coin", _coin)("_hit", _hit)("_glassBreak", _glassBreak)(
+        "_wallBreak", _wallBreak)("_jump", _jump)("_land", _land)("_button", _button)("_start", _start)("_pump", _pump)("_win", _win)("_lose", _lose)(
         "_volume", _volume);
 }
 
 void GameSounds::CheckContent(engine::ContentCheck& check) const {
     const std::pair<const char*, const std::string*> sounds[] = {
-        {"_eat", &_eat},     {"_eatBad", &_eatBad}, {"_coin", &_coin}, {"_hit", &_hit},
-        {"_wallBreak", &_wallBreak}, {"_jump", &_jump}, {"_land", &_land}, {"_button", &_button},
-        {"_start", &_start}, {"_pump", &_pump},     {"_win", &_win},   {"_lose", &_lose}};
+        {"_eat", &_eat},       {"_eatBad", &_eatBad}, {"_coin", &_coin},     {"_hit", &_hit},
+        {"_glassBreak", &_glassBreak}, {"_wallBreak", &_wallBreak}, {"_jump", &_jump}, {"_land", &_land},
+        {"_button", &_button}, {"_start", &_start},   {"_pump", &_pump},     {"_win", &_win},
+        {"_lose", &_lose}};
     for (auto& [field, name] : sounds)
         if (!name->empty() && !engine::SoundBank::Find(*name))
             check.Error(field, "no sound \"" + *name + "\" in the sound bank");
@@ -53,6 +54,9 @@ void GameSounds::Awake() {
     Listen(GameEvents::OnGameWin, [this](int) { Play(_win); });
     Listen(GameEvents::OnGameGateWin, [this](int) { Play(_win); });
     Listen(GameEvents::OnGameLose, [this] { Play(_lose); });
+    // Heard from the obstacle that breaks, whoever broke it, so a shattered block sounds too.
+    Listen(GameEvents::OnGlassBreak, [this](engine::Component&) { Play(_glassBreak); });
+    Listen(GameEvents::OnWallBreak, [this](engine::Component&) { Play(_wallBreak); });
 }
 
 // A heroine placed before this component woke (tests, a scene that starts with her) is heard too.
@@ -77,7 +81,6 @@ void GameSounds::Follow(PlayerHandler* player) {
     _heroine.Add(player->OnHealthChange, this, &GameSounds::OnHealthChange)
         .Add(player->OnPunch, this, &GameSounds::OnPunch)
         .Add(player->OnPunchAss, this, &GameSounds::OnPunch)
-        .Add(player->OnPunchWall, this, &GameSounds::OnPunchWall)
         .Add(player->OnJumpPlayer, this, &GameSounds::OnJump)
         .Add(player->OnJumpPosition, this, &GameSounds::OnJumpPosition);
 }

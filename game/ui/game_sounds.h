@@ -25,12 +25,11 @@ class PlayerSystem;
 struct EnemyEventArgs;
 struct JumpEventArgs;
 struct ObstaclePosition;
-struct WallEventArgs;
 
 class GameSounds : public engine::Component {
 public:
-    // "_eat", "_eatBad", "_coin", "_hit", "_wallBreak", "_jump", "_land", "_button", "_start",
-    // "_pump", "_win", "_lose", "_volume"
+    // "_eat", "_eatBad", "_coin", "_hit", "_glassBreak", "_wallBreak", "_jump", "_land", "_button",
+    // "_start", "_pump", "_win", "_lose", "_volume"
     void Reflect(engine::Fields& f) override;
 
     // Listens to this heroine's events, and her movement states, from now on (the level's heroine
@@ -51,13 +50,13 @@ private:
     void OnCoins(int32_t balance);
     void OnHealthChange(int amount);
     void OnPunch(const EnemyEventArgs&) { Play(_hit); }
-    void OnPunchWall(const WallEventArgs&) { Play(_wallBreak); }
     void OnJump(const JumpEventArgs&) { Play(_jump); }
     void OnJumpPosition(const ObstaclePosition&) { Play(_jump); }
     void OnButton(engine::Button&) { Play(_button); }
     void OnStateChanged(BaseState& next);
 
-    std::string _eat = "eat", _eatBad = "eat_bad", _coin = "coin", _hit = "hit", _wallBreak = "wall_break",
+    std::string _eat = "eat", _eatBad = "eat_bad", _coin = "coin", _hit = "hit", _glassBreak = "glass_break",
+                _wallBreak = "wall_break",
                 _jump = "jump", _land = "land", _button = "button", _start = "whoosh", _pump = "pop", _win = "win", _lose = "lose";
     float _volume = 1;
 

@@ -48,6 +48,48 @@ TEST_F(EventsTest, ClickAtTheCentreFiresOnceAndBesideItNot) {
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+// A fast finger presses and releases within one frame, even twice: each tap is its own click, in
+// order, with its own press and release position.
+TEST_F(EventsTest, EveryTapOfAFastFingerClicksEvenWithinOneFrame) {
+    MakeButton("left", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-150, 0}, {200, 200}});
+    MakeButton("right", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 0}, {200, 200}});
+    world.Frames(1);
+    const Vec2 left = Centre(world->Find("Canvas/left")->GetComponent<RectTransform>());
+    const Vec2 right = Centre(world->Find("Canvas/right")->GetComponent<RectTransform>());
+    const Vec2 outside{5, 5};
+    using T = PointerEventType;
+    struct Tap {
+        Vec2 press, release;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Tap>> frames;  // the taps queued before each frame
+        std::vector<std::string> clicks;
+    };
+    const std::vector<Tap> tapEveryFrame(1, Tap{left, left});
+    const Case cases[] = {
+        {"one tap a frame for 30 frames", std::vector<std::vector<Tap>>(30, tapEveryFrame),
+         std::vector<std::string>(30, "left")},
+        {"two taps in one frame", {{{left, left}, {left, left}}}, {"left", "left"}},
+        {"one button then the other in one frame", {{{left, left}, {right, right}}}, {"left", "right"}},
+        {"a tap released outside, then a tap, in one frame", {{{left, outside}, {right, right}}}, {"right"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks.clear();
+        for (const auto& frame : c.frames) {
+            for (const Tap& tap : frame) {
+                Pointer(T::Down, tap.press);
+                Pointer(T::Up, tap.release);
+            }
+            world.Frames(1);
+        }
+        EXPECT_EQ(clicks, c.clicks);
+        world.Frames(2);
+        EXPECT_EQ(clicks, c.clicks) << "nothing arrives late";
+    }
+}
+
 TEST_F(EventsTest, TopmostElementTakesTheHitAndGroupsGate) {
     Placement centre{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300}};
     Button* below = MakeButton("below", centre);

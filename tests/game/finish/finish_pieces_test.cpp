@@ -205,6 +205,26 @@ TEST(TapPump, EveryThirdTapPumpsAndAFilledBarRestoresTheSpeedOnce) {
     EXPECT_EQ(pump->Taps(), 53);
 }
 
+// Taps of a fast finger or a script, several in one frame, each count: twelve taps in six frames
+// pump as often as twelve slow ones.
+TEST(TapPump, EveryTapWithinOneFrameCounts) {
+    test::GameTestWorld world;
+    auto* pump = world->CreateEntity("Finish")->AddComponent<game::FinishTapPump>();
+    int pumps = 0;
+    auto a = game::GameEvents::OnFinishBonusAssTap.Listen([&](int, int) { ++pumps; });
+    game::GameEvents::OnFinishTapStart.Raise();
+    world.Frames(1);
+    for (int frame = 0; frame < 6; ++frame) {
+        for (int i = 0; i < 2; ++i) {
+            engine::Input::QueuePointer({0, engine::PointerEventType::Down, {270, 300}});
+            engine::Input::QueuePointer({0, engine::PointerEventType::Up, {270, 300}});
+        }
+        world.Frames(1);
+    }
+    EXPECT_EQ(pump->Taps(), 12);
+    EXPECT_EQ(pumps, 4);
+}
+
 TEST(FinishLine, CrossingItSetsTheCameraGoingAndTheFightStartsWhenItArrives) {
     test::GameTestWorld world;
     engine::Entity* finish = engine::Instantiate("finish/boss_ass.json");

@@ -230,16 +230,23 @@ struct InventoryScene {
     }
 };
 
-TEST(InventoryEatTest, CountsBurgersAndBroccoliOnly) {
+// Analytics counts burgers and broccoli only; the snapshot's "eaten" also names the big broccoli,
+// the apple and the cucumber that slim her without showing in the broccoli count.
+TEST(InventoryEatTest, CountsBurgersAndBroccoliOnlyAndNamesEveryKindEaten) {
     InventoryScene s;
     s.Eat(EatType::Burger, 3);
     s.Eat(EatType::Broccole, 2);
     for (EatType other : {EatType::BurgerBig, EatType::BroccoleBig, EatType::Coin, EatType::Cake, EatType::Apple,
                           EatType::Cucumber, EatType::None})
         s.Eat(other);
+    s.Eat(EatType::BroccoleBig);
     EXPECT_EQ(s.inventory->CountBurger(), 3);
     EXPECT_EQ(s.inventory->CountBrocoli(), 2);
-    EXPECT_EQ(s.inventory->ToJson(), (engine::Json{{"burgers", 3}, {"broccoli", 2}}));
+    EXPECT_EQ(s.inventory->Eaten(EatType::BroccoleBig), 2);
+    EXPECT_EQ(s.inventory->Eaten(EatType::French_fries), 0);
+    const engine::Json eaten{{"None", 1}, {"Apple", 1},  {"Broccole", 2},  {"BroccoleBig", 2}, {"Burger", 3},
+                             {"BurgerBig", 1}, {"Cake", 1}, {"Cucumber", 1}, {"Coin", 1}};
+    EXPECT_EQ(s.inventory->ToJson(), (engine::Json{{"burgers", 3}, {"broccoli", 2}, {"eaten", eaten}}));
 }
 
 TEST(InventoryEatTest, AWinSendsTheFoodEventForTheFirstNineLevelsAndAlwaysTheCompletion) {

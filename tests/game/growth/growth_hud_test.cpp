@@ -188,6 +188,20 @@ TEST(TapGrowUITest, ATapHealsTwoAndTheBarDrainsByTwoEveryTenthOfARealSecond) {
     EXPECT_EQ(b.values[1], 0);
 }
 
+// A finger faster than the frame rate: every tap of a frame heals, however many there are.
+TEST(TapGrowUITest, EveryTapWithinOneFrameHeals) {
+    for (int taps : {1, 2, 3}) {
+        TapBar b;
+        ASSERT_TRUE(b.ui);
+        for (int i = 0; i < taps; ++i) {
+            engine::Input::QueuePointer({0, engine::PointerEventType::Down, {270, 480}});
+            engine::Input::QueuePointer({0, engine::PointerEventType::Up, {270, 480}});
+        }
+        b.world.Frames(1);
+        EXPECT_EQ(b.Health(), 2 * taps) << taps << " taps in one frame";
+    }
+}
+
 TEST(TapGrowUITest, ItDrainsByThreeWhileMoreThanHalfFull) {
     TapBar b(0.5f);
     ASSERT_TRUE(b.ui);

@@ -1,7 +1,8 @@
 #pragma once
 // A light-weight heroine for obstacle tests: the player component with a health system of a chosen
-// size and a capsule on her entity, plus a log of what she was told (punches, walls, deaths). The
-// obstacles themselves come from the authored segments or from small templates written inline.
+// size and a capsule on her entity, plus a log of what she was told (punches, walls, deaths) and of
+// the obstacles that broke (by entity name). The obstacles themselves come from the authored
+// segments or from small templates written inline.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/content/template.h"
 #include "engine/core/world.h"
 #include "engine/physics/primitive_colliders.h"
+#include "game/core/game_events.h"
 #include "game/player/player_handler.h"
 #include "support/game_test_world.h"
 
@@ -24,6 +26,8 @@ struct ObstacleFixture {
     std::vector<game::EnemyEventArgs> punches;
     std::vector<game::WallEventArgs> walls;
     int deaths = 0;
+    std::vector<std::string> glassBreaks, wallBreaks;
+    engine::Subscriptions hub;
 
     ObstacleFixture() {
         auto* e = world->CreateEntity("Heroine");
@@ -34,6 +38,8 @@ struct ObstacleFixture {
         player->OnPunch.Subscribe([this](const game::EnemyEventArgs& a) { punches.push_back(a); });
         player->OnPunchWall.Subscribe([this](const game::WallEventArgs& a) { walls.push_back(a); });
         player->OnDeadPlayer.Subscribe([this] { ++deaths; });
+        hub.Add(game::GameEvents::OnGlassBreak, [this](engine::Component& c) { glassBreaks.push_back(c.GetEntity().Name()); })
+            .Add(game::GameEvents::OnWallBreak, [this](engine::Component& c) { wallBreaks.push_back(c.GetEntity().Name()); });
     }
 
     void SetHealth(float health) {

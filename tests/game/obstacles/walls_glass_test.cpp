@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
@@ -23,11 +25,16 @@ TEST(WallsAndGlass, EachLetsHerThroughFromItsThresholdOn) {
         float health;
         // What must hold after she runs into it.
         std::function<void(ObstacleFixture&, engine::Entity& obstacle)> check;
+        // What the hub hears break (the obstacle, once, however often she runs into it).
+        enum class Heard { Nothing, Glass, Wall } heard;
     };
+    using enum Case::Heard;
     auto glass = [](bool breaks) {
         return [breaks](ObstacleFixture& f, engine::Entity& pane) {
             ASSERT_EQ(f.punches.size(), breaks ? 0u : 1u);
-            if (!breaks) EXPECT_TRUE(f.punches[0].IsDead) << "glass kills a light heroine";
+            if (!breaks) {
+                EXPECT_TRUE(f.punches[0].IsDead) << "glass kills a light heroine";
+            }
             EXPECT_EQ(pane.GetComponent<game::Glass_Vertical>()->IsBroken(), breaks);
         };
     };
@@ -60,17 +67,19 @@ TEST(WallsAndGlass, EachLetsHerThroughFromItsThresholdOn) {
         };
     };
     const Case cases[] = {
-        {"glass one below (3.9 weighs 3)", "segments/glass_a.json", "Pane", 3.9f, glass(false)},
-        {"glass at its threshold", "segments/glass_a.json", "Pane", 4, glass(true)},
-        {"glass b, second pane one below", "segments/glass_b.json", "Pane_2", 4.5f, glass(false)},
-        {"glass b, second pane at its threshold", "segments/glass_b.json", "Pane_2", 5, glass(true)},
-        {"iron one below", "segments/iron_wall.json", "IronWall", 5.99f, iron(false)},
-        {"iron at its threshold", "segments/iron_wall.json", "IronWall", 6, iron(true)},
-        {"brick just below (health, not weight)", "segments/brick_wall.json", "Wall", 6.9f, brick(false)},
-        {"brick at its threshold", "segments/brick_wall.json", "Wall", 7, brick(true)},
-        {"floor glass one below", "segments/floor_glass.json", "GlassZone", 9.5f, floor(false)},
-        {"floor glass at its maximum", "segments/floor_glass.json", "GlassZone", 10, floor(true)},
+        {"glass one below (3.9 weighs 3)", "segments/glass_a.json", "Pane", 3.9f, glass(false), Nothing},
+        {"glass at its threshold", "segments/glass_a.json", "Pane", 4, glass(true), Glass},
+        {"glass b, second pane one below", "segments/glass_b.json", "Pane_2", 4.5f, glass(false), Nothing},
+        {"glass b, second pane at its threshold", "segments/glass_b.json", "Pane_2", 5, glass(true), Glass},
+        {"iron one below", "segments/iron_wall.json", "IronWall", 5.99f, iron(false), Nothing},
+        {"iron at its threshold", "segments/iron_wall.json", "IronWall", 6, iron(true), Wall},
+        // Too light to take the middle out, she still knocks out the bricks in her way.
+        {"brick just below (health, not weight)", "segments/brick_wall.json", "Wall", 6.9f, brick(false), Wall},
+        {"brick at its threshold", "segments/brick_wall.json", "Wall", 7, brick(true), Wall},
+        {"floor glass one below", "segments/floor_glass.json", "GlassZone", 9.5f, floor(false), Nothing},
+        {"floor glass at its maximum", "segments/floor_glass.json", "GlassZone", 10, floor(true), Glass},
     };
+    using Names = std::vector<std::string>;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ObstacleFixture f;
@@ -81,6 +90,10 @@ TEST(WallsAndGlass, EachLetsHerThroughFromItsThresholdOn) {
         f.SetHealth(c.health);
         f.Enter(obstacle);
         c.check(f, *obstacle);
+        f.Enter(obstacle);
+        if (c.heard != Nothing) f.player->HealthUpate(1);  // growing inside the broken one
+        EXPECT_EQ(f.glassBreaks, c.heard == Glass ? Names{c.obstacle} : Names{});
+        EXPECT_EQ(f.wallBreaks, c.heard == Wall ? Names{c.obstacle} : Names{});
     }
 }
 
@@ -119,6 +132,48 @@ TEST(WallsAndGlass, AnIronWallKnocksHerDownOncePerPunchDurationAndTowardWhereShe
         EXPECT_EQ(f.punches[0].PunchDirection, c.direction);
         EXPECT_TRUE(wall->ActiveSelf());
     }
+}
+
+// The authored grille knocks her back once; by the time she has stood up (a second at least) and
+// come back, its bars are above her head, so she runs under it rather than through them.
+TEST(WallsAndGlass, AnIronGrilleWhoseKnockBacksAreUsedUpLiftsOutOfHerWay) {
+    constexpr float kHerHeight = 1.6f;  // the top of her capsule
+    auto lowestBar = [](engine::Entity* grille) {
+        float lowest = 1e9f;
+        for (auto* bar : grille->GetComponentsInChildren<engine::Renderer>())
+            lowest = std::min(lowest, bar->WorldBounds().Min().y);
+        return lowest;
+    };
+    ObstacleFixture f;
+    engine::Entity* grille = ObstacleFixture::Child(f.Segment("segments/iron_wall.json"), "IronWall");
+    ASSERT_TRUE(grille);
+    auto* iron = grille->GetComponent<game::WallIronObstacle>();
+    EXPECT_LE(lowestBar(grille), 0) << "closed, its bars reach down into the road";
+    f.At(grille->GetTransform().Position() - engine::Vec3{0, grille->GetTransform().Position().y, 1});
+    f.SetHealth(3);
+    f.Enter(grille);
+    ASSERT_EQ(f.punches.size(), 1u);
+    EXPECT_TRUE(iron->IsOpening());
+    f.world.Seconds(1);
+    EXPECT_GT(lowestBar(grille), kHerHeight + 0.3f);
+    const engine::Vec3 open = grille->GetTransform().Position();
+    f.world.Seconds(2);
+    EXPECT_NEAR(grille->GetTransform().Position().y, open.y, 0.2f) << "it stays open";
+    EXPECT_TRUE(grille->ActiveSelf());
+    f.Enter(grille);
+    EXPECT_EQ(f.punches.size(), 1u) << "and lets her pass";
+
+    // One that knocks her back every time stays shut.
+    ObstacleFixture again;
+    engine::Entity* shut = again.Build(R"({"name": "Iron", "components": [
+        {"type": "BoxCollider", "size": [6, 3, 0.6], "isTrigger": true}, {"type": "WallIronObstacle"}]})");
+    again.At({0, 0, -1});
+    again.SetHealth(3);
+    again.Enter(shut);
+    ASSERT_EQ(again.punches.size(), 1u);
+    again.world.Seconds(1);
+    EXPECT_FALSE(shut->GetComponent<game::WallIronObstacle>()->IsOpening());
+    EXPECT_EQ(shut->GetTransform().Position(), engine::Vec3(0, 0, 0));
 }
 
 TEST(FloorGlass, CrackLevelIsTheThresholdsReachedMinusOne) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
 #include "game/core/game_events.h"
 #include "game/growth/treadmill_eats.h"
 #include "game/level/treadmill.h"
@@ -10,6 +11,7 @@
 #include "game/obstacles/destruction_manager.h"
 #include "game/obstacles/hide_object_obstacle.h"
 #include "game/obstacles/trigger_logic.h"
+#include "game/states/beam_rig.h"
 #include "obstacle_fixture.h"
 
 namespace {
@@ -47,6 +49,42 @@ TEST(DeadlyZone, KillsOncePerEntryAndNotAfterTheFinish) {
     dead.Enter(deeper);
     EXPECT_TRUE(dead.punches.empty());
     EXPECT_EQ(dead.deaths, 1);
+}
+
+TEST(DeadlyZone, ItsSplashPlaysAtHerHipsAndHigherWhileSheRollsOffABeam) {
+    struct Case {
+        const char* name;
+        void (*fall)(game::BeamFall&);
+        float raise;
+    };
+    const Case cases[] = {
+        {"running in", nullptr, 0},
+        {"rolling off a beam", [](game::BeamFall& rig) { rig.Rotate(); }, game::DeadlyObstacle::SPLASH_RAISE_ROLLING},
+        {"pitching off the road", [](game::BeamFall& rig) { rig.FallDown(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObstacleFixture f;
+        engine::Entity* hips = f.world->CreateEntity("hips");
+        hips->GetTransform().SetParent(&f.player->GetTransform());
+        hips->GetTransform().SetLocalPosition({0, 0.9f, 0});
+        auto* rig = f.player->GetEntity().AddComponent<game::BeamFall>();
+        f.player->SetRootHipsPlayer(hips);
+        f.player->Setup(std::make_shared<game::HealthSystem>(37, -2, 0), nullptr);  // finds the rig
+        if (c.fall) c.fall(*rig);
+        engine::Entity* zone = f.Build(R"({"name": "Water", "components": [
+            {"type": "BoxCollider", "size": [10, 2, 10], "isTrigger": true},
+            {"type": "DeadlyObstacle", "splashFX": {"ref": "Splash#ParticleSystem"}}],
+          "children": [{"name": "Splash", "components": [{"type": "ParticleSystem", "playOnAwake": false}]}]})");
+        f.At({1.5f, -0.4f, 3});
+        f.Enter(zone);
+        auto* splash = ObstacleFixture::Child(zone, "Splash")->GetComponent<engine::ParticleSystem>();
+        EXPECT_TRUE(splash->IsPlaying());
+        const engine::Vec3 at = splash->GetTransform().Position();
+        EXPECT_NEAR(at.x, 1.5f, 1e-4f);
+        EXPECT_NEAR(at.y, -0.4f + 0.9f + c.raise, 1e-4f);
+        EXPECT_NEAR(at.z, 3, 1e-4f);
+    }
 }
 
 TEST(DeadlyZone, DebrisThatTouchesItIsRemoved) {
@@ -105,8 +143,10 @@ TEST(BreakableBlock, SpinningWearsItDownEveryStepAndAtZeroItShattersIntoMovingPi
     f.world->Step(0.02f);
     EXPECT_EQ(manager->Health(), 2);
     EXPECT_FALSE(manager->IsShattered());
+    EXPECT_TRUE(f.wallBreaks.empty());
     f.world->Step(0.02f);  // the step ends its frame, which removes the shattered block
     EXPECT_FALSE(ref) << "exactly 0 shatters";
+    EXPECT_EQ(f.wallBreaks, (std::vector<std::string>{"Crate"})) << "and is heard breaking once";
     std::vector<std::string> pieces;
     for (std::size_t i = 0; i < parent->GetTransform().ChildCount(); ++i) {
         engine::Entity& piece = parent->GetTransform().GetChild(i).GetEntity();

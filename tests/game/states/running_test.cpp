@@ -280,6 +280,48 @@ TEST(RunningTest, ATreadmillHurtsEveryTreadmillTime) {
     EXPECT_EQ(scene.camera->CurrentKey(), game::PlayerStates::PhysicsMovement);
 }
 
+// The authored touch settings give a forward direction whether the finger is down or not, so it is
+// the lifted finger that lets the belt carry her back.
+TEST(RunningTest, OnABeltSheRunsAtItsSpeedAndIsCarriedBackWhileSheLetsGo) {
+    test::HeroineScene scene;
+    scene.Spawn();
+    scene.StartRunning();
+    game::SneakEventArgs belt{3, 2.5f, {}};
+    belt.InfSneak.AnimationState = game::AnimationState::RunTreadmill;
+    belt.InfSneak.AnimationParametrs = game::AnimationParametrs::RunWin;
+    belt.InfSneak.SpeedAnimation = 1;
+    scene.player->OnSneakPlayer.Raise(belt);
+    const float back = scene.system->GetPlayerSettings()->SpeedForwardTreadmillDown();
+    ASSERT_LT(back, 0);
+
+    float z = scene.Position().z;
+    scene.world.Seconds(1);
+    EXPECT_NEAR(scene.Position().z - z, belt.SpeedForward, 0.1f) << "holding, she runs at the belt's speed";
+
+    scene.Up();
+    scene.world.Frames(2);
+    z = scene.Position().z;
+    scene.world.Seconds(1);
+    EXPECT_EQ(scene.State(), "PhysicsMovement") << "on the belt a lifted finger does not stop her";
+    EXPECT_NEAR(scene.Position().z - z, back * belt.SpeedForward, 0.1f) << "carried back";
+    EXPECT_EQ(scene.camera->CurrentKey(), game::PlayerStates::PhysicsMovement);
+
+    scene.Down();
+    scene.world.Frames(2);
+    z = scene.Position().z;
+    scene.world.Seconds(1);
+    EXPECT_NEAR(scene.Position().z - z, belt.SpeedForward, 0.1f) << "holding again, she runs on";
+
+    // Off the belt a lifted finger stops her where she is.
+    scene.player->OnNotSneakPlayer.Raise();
+    scene.Up();
+    scene.world.Frames(2);
+    EXPECT_EQ(scene.State(), "IdleState");
+    z = scene.Position().z;
+    scene.world.Seconds(0.5f);
+    EXPECT_NEAR(scene.Position().z, z, 0.01f);
+}
+
 // In the second growth variant the style follows the growth target; a thin body (its target on
 // the thin shape) takes the lightest style, never the heavy ones of a big behind.
 TEST(RunningTest, SecondGrowthVariantThinBodiesRunTheLightStyle) {

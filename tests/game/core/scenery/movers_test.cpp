@@ -67,7 +67,9 @@ TEST(Movers, EachLoopTypeRunsItsClock) {
             EXPECT_NEAR(mover->position, k.expected[std::size_t(i)], 0.011f) << "at " << at[i];
         }
         EXPECT_EQ(!mover->Enabled(), k.endsSwitchedOff);
-        if (k.endsSwitchedOff) EXPECT_EQ(mover->direction, -1);
+        if (k.endsSwitchedOff) {
+            EXPECT_EQ(mover->direction, -1);
+        }
     }
 }
 

@@ -61,8 +61,12 @@ TEST(MovingPlatformSegment, HerArrivalStartsTheMoversAndThePlatformCarriesHer) {
     EXPECT_TRUE(mover->activate);
     EXPECT_TRUE(run.In<engine::AudioSource>("StartTrigger")->IsPlaying());  // the trigger's whoosh
     EXPECT_TRUE(run.In<engine::AudioSource>("Cues/Show")->IsPlaying());     // the banner's pop
-    // The snapshot's commands: the pinwheels' own start with the level, then her trigger's.
-    const engine::Json commands = engine::StateDump::Build()["commands"];
+    // The snapshot's commands of this segment (the filler before it has a pinwheel of its own):
+    // the pinwheels' own start with the level, then her trigger's.
+    const engine::Json snapshot = engine::StateDump::Build();
+    engine::Json commands = engine::Json::array();
+    for (const auto& c : snapshot["commands"])
+        if (c["receiver"].get<std::string>().starts_with("MovingPlatform/")) commands.push_back(c);
     ASSERT_EQ(commands.size(), 4u);
     EXPECT_EQ(commands[0]["receiver"], "MovingPlatform/Arch/PinwheelLeft/Wheel");
     EXPECT_EQ(commands[2]["command"], "Start");

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "../../player/heroine_test_scene.h"
 #include "engine/core/system.h"
+#include "engine/core/time.h"
 #include "engine/render/render_system.h"
 #include "game/core/scenery/smooth_fixed_update.h"
 
@@ -116,7 +116,7 @@ TEST(SmoothFigureWindow, UnderARealClockTheFigureAdvancesEvenly) {
     std::vector<float> durations;
     auto last = clock::now();
     for (int i = 0; i < 145; ++i) {
-        std::this_thread::sleep_until(last + frame);
+        engine::Time::WaitUntil(last + frame);
         const auto now = clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
