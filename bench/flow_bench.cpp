@@ -9,6 +9,7 @@
 #include "game/core/game_events.h"
 #include "game/core/level_manager.h"
 #include "game/economy/no_thanks_prize_button.h"
+#include "game/economy/prize_screen.h"
 #include "game/saves/saves.h"
 #include "game/ui/outcome_buttons.h"
 #include "game/ui/ui.h"
@@ -51,10 +52,16 @@ void BM_ContinueAfterAWinToTheNextStartPanel(benchmark::State& state) {
     for (auto _ : state) {
         game::GameEvents::OnGameWin.Raise(10);
         scene.world.Frames(1);
-        // On a prize level the prize screen comes first and leaves for the win screen.
+        // On a prize level the prize screen comes first: one suitcase taken brings its refusal,
+        // which leaves for the win screen.
         if (GameScene::Current() == int(game::PanelId::Prize)) {
-            if (auto* prize = scene.world->Find("Canvas/Prize"))
-                if (auto* leave = prize->GetComponentInChildren<game::NoThanksPrizeButton>()) leave->OnClick();
+            engine::Entity* prize = scene.world->Find("Canvas/Prize");
+            game::SuitcaseRewardedButton* pick = nullptr;
+            scene.world->StepUntil([&] { return prize && (pick = prize->GetComponentInChildren<game::SuitcaseRewardedButton>()); }, 120);
+            if (pick) pick->OnClick();
+            game::NoThanksPrizeButton* leave = nullptr;
+            scene.world->StepUntil([&] { return prize && (leave = prize->GetComponentInChildren<game::NoThanksPrizeButton>()); }, 240);
+            if (leave) leave->OnClick();
             scene.world->StepUntil([] { return GameScene::Current() == int(game::PanelId::WinPanel); }, 120);
         }
         const double seconds = scene.PressAndReachTheNextStart<game::GameplayWinPanel>(game::PanelId::WinPanel);

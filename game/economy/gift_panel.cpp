@@ -138,9 +138,14 @@ void GiftPanelController::ShowSkin(const StoreGiftItem& item) {
         if (auto* figure = _playerGift.Get()) figure->SelectedGift(*item._playerConfig, true);
         if (auto* figure = _playerGiftQuestion.Get()) figure->SelectedGift(*item._playerConfig, false);
     }
+    // Her figure in the skin itself, as the store shows it; the mystery one is tinted until revealed.
+    const std::shared_ptr<const engine::OverlayTexture> portrait = item.Portrait();
     const engine::SpritePtr picture = item.GiftSprite();
     for (engine::Image* image : {_giftPicture.Get(), _giftQuestionPicture.Get()})
-        if (image && picture) image->sprite = picture;
+        if (image) {
+            if (picture) image->sprite = picture;
+            image->texture = portrait;
+        }
 }
 
 void GiftPanelController::Hide() {

@@ -137,7 +137,10 @@ engine::SpritePtr PrizeItemSkin::Sprite() const { return _item ? _item->_sprite 
 int PrizeItemSkin::Price() const { return _item ? _item->_price : 0; }
 
 void PrizeItemSkin::Show() {
-    if (auto* preview = _preview.Get(); preview && _item) preview->sprite = _item->GiftSprite();
+    if (auto* preview = _preview.Get(); preview && _item) {
+        preview->sprite = _item->GiftSprite();
+        preview->texture = _item->Portrait();
+    }
     ShowRoot("Begin");
 }
 
@@ -318,9 +321,11 @@ void ScreenPrizeManager::ShowBestPreview(const std::optional<StoreGiftItem>& bes
     const engine::SpritePtr sprite = best ? best->GiftSprite() : nullptr;
     if (sprite) {
         preview->sprite = sprite;
+        preview->texture = best->Portrait();
         preview->GetEntity().SetActive(true);
         return;
     }
+    preview->texture = nullptr;
     for (auto& c : _chestItems)
         if (c && c->Id() == "Diamond" && c->Sprite()) preview->sprite = c->Sprite();
 }

@@ -1,20 +1,12 @@
 #include "game/economy/store_gifts.h"
 
-#include "engine/content/assets.h"
-#include "engine/content/registry.h"
 #include "engine/platform/preferences.h"
 #include "game/player/player_settings.h"
 #include "game/saves/saves.h"
+#include "game/store/store_catalog.h"
+#include "game/store/store_portrait.h"
 
 namespace game {
-
-ENGINE_REGISTER_RECORD(StoreGiftCatalogue);
-
-void StoreGiftItem::Reflect(engine::Fields& f) {
-    f("_id", _id)("_sprite", _sprite)("_lockedSprite", _lockedSprite)("_price", _price)("_isLocked", _isLocked)(
-        "_canBeSell", _canBeSell)("_videoAdsCount", _videoAdsCount)("_giftSprites", _giftSprites)(
-        "_playerConfig", _playerConfig);
-}
 
 engine::SpritePtr StoreGiftItem::GiftSprite() const {
     for (const auto& s : _giftSprites)
@@ -22,7 +14,23 @@ engine::SpritePtr StoreGiftItem::GiftSprite() const {
     return _sprite;
 }
 
-void StoreGiftCatalogue::Reflect(engine::Fields& f) { f("_items", _items); }
+std::shared_ptr<const engine::OverlayTexture> StoreGiftItem::Portrait(bool asGift) const {
+    return StorePortraits::Of(_playerConfig, asGift);
+}
+
+StoreGiftItem StoreGiftItem::Of(const IItemSettings& item) {
+    StoreGiftItem gift;
+    gift._id = item.Id();
+    gift._sprite = item.Sprite();
+    gift._lockedSprite = item.LockedSprite();
+    gift._price = item.Price();
+    gift._isLocked = item.IsLocked();
+    gift._canBeSell = item.CanBeSell();
+    gift._videoAdsCount = item.VideoAdsCount();
+    if (auto* skin = dynamic_cast<const StoreItemSettingsExtended*>(&item)) gift._giftSprites = skin->GiftSprites();
+    gift._playerConfig = StoreCatalog::ConfigOf(item);
+    return gift;
+}
 
 namespace {
 StoreGifts::Source& CurrentSource() {
@@ -35,8 +43,10 @@ void StoreGifts::SetSource(Source source) { CurrentSource() = std::move(source);
 
 std::vector<StoreGiftItem> StoreGifts::Items() {
     if (const Source& source = CurrentSource()) return source();
-    auto catalogue = engine::Assets::Load<StoreGiftCatalogue>(CATALOGUE);
-    return catalogue ? catalogue->_items : std::vector<StoreGiftItem>{};
+    std::vector<StoreGiftItem> items;
+    for (const StoreItemPtr& item : StoreCatalog::Game().Items())
+        if (item) items.push_back(StoreGiftItem::Of(*item));
+    return items;
 }
 
 const StoreGiftItem* StoreGifts::Find(const std::vector<StoreGiftItem>& items, const std::string& id) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the gift bar, the prize screen and the store's coin button need from the store: its items
 // in catalogue order (page by page) with their persisted lock, unlocking one (also selecting it)
-// without taking coins, and the store's two reward events. The store's catalogue installs itself as
-// the source of the items; until it does, the authored list CATALOGUE stands in.
+// without taking coins, pictures of a skin, and the store's two reward events. The items are the
+// store's catalogue (StoreCatalog); a test may install its own source.
 //
 //   for (const StoreGiftItem& item : StoreGifts::Items())
 //       if (StoreGifts::IsLocked(item)) { StoreGifts::UnlockAndSelect(item); break; }
@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/record.h"
 #include "engine/core/event.h"
+#include "engine/render/overlay.h"
 #include "engine/ui/sprite.h"
 
 namespace game {
 
 class PlayerConfig;
+class IItemSettings;
 
-// One item as the catalogue authors it.
+// One item of the store's catalogue, as the gifts see it.
 struct StoreGiftItem {
     std::string _id;
     engine::SpritePtr _sprite, _lockedSprite;
@@ -29,27 +30,24 @@ struct StoreGiftItem {
     int _videoAdsCount = 0;
     std::vector<engine::SpritePtr> _giftSprites;   // shown when it is a gift or a prize
     std::shared_ptr<const PlayerConfig> _playerConfig;  // what the heroine wears with it
-    void Reflect(engine::Fields& f);
 
     const std::string& Id() const { return _id; }
     bool IsLocked() const { return _isLocked; }
     int VideoAdsCount() const { return _videoAdsCount; }
     // The first gift picture, else the item's own.
     engine::SpritePtr GiftSprite() const;
-};
+    // Her figure in this skin, the picture the store's cell shows (as a gift: all in the gift
+    // materials); null for an item without a skin.
+    std::shared_ptr<const engine::OverlayTexture> Portrait(bool asGift = false) const;
 
-class StoreGiftCatalogue : public engine::Record {
-public:
-    void Reflect(engine::Fields& f) override;  // "_items"
-    std::vector<StoreGiftItem> _items;
+    static StoreGiftItem Of(const IItemSettings& item);
 };
 
 class StoreGifts {
 public:
-    static constexpr const char* CATALOGUE = "economy/store_catalogue.json";
     using Source = std::function<std::vector<StoreGiftItem>()>;
 
-    // The store's catalogue, page by page; null returns to the authored list.
+    // Replaces the store's catalogue as the source of the items; null returns to it.
     static void SetSource(Source source);
     // Every item in catalogue order (the first is the first item of the first page).
     static std::vector<StoreGiftItem> Items();

@@ -106,34 +106,71 @@ TEST(FinishRun, EveryThirdLevelIsABossLevelUnlessTheSwitchSaysOtherwise) {
     }
 }
 
-TEST(FinishRun, AtABossLevelSheStopsAtTheLineAndTapsAtTheFightGateWinTheFight) {
-    const std::string dir = test::MakeTempDir("finish-boss");
-    test::WriteFile(dir, "data/prefs.json", R"({"PrivacyPolicy": 1})");
-    // Held to the line, then a tap at the fight gate on each of her turns.
-    nlohmann::json script = nlohmann::json::array();
-    script.push_back({{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 400}});
-    script.push_back({{"t", 10.9}, {"type", "up"}, {"x", 270}, {"y", 400}});
-    for (double t = 11; t < 30; t += 1.3) {
-        script.push_back({{"t", t}, {"type", "down"}, {"x", 270}, {"y", 400}});
-        script.push_back({{"t", t + 0.05}, {"type", "up"}, {"x", 270}, {"y", 400}});
+// The fight gate's arrow sweeps on its own clock: taps a second apart, started at two moments of
+// its sweep, win one fight and lose the other. A loss opens the lose panel, whose retry replays
+// the same level.
+TEST(FinishRun, AtABossLevelSheStopsAtTheLineAndTheFightGateDecidesTheLevel) {
+    struct Case {
+        double offset;
+        const char* outcome;
+        const char* panel;
+    };
+    for (const Case c : {Case{0.45, "OnGameGateWin", "WinGate"}, Case{0.95, "OnGameLose", "LosePanel"}}) {
+        SCOPED_TRACE(c.outcome);
+        const std::string dir = test::MakeTempDir("finish-boss");
+        test::WriteFile(dir, "data/prefs.json", R"({"PrivacyPolicy": 1})");
+        // Held to the line, then a tap at the fight gate every second.
+        nlohmann::json script = nlohmann::json::array();
+        script.push_back({{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 400}});
+        script.push_back({{"t", 10.9}, {"type", "up"}, {"x", 270}, {"y", 400}});
+        for (double t = 11 + c.offset; t < 26; t += 1) {
+            script.push_back({{"t", t}, {"type", "down"}, {"x", 270}, {"y", 400}});
+            script.push_back({{"t", t + 0.05}, {"type", "up"}, {"x", 270}, {"y", 400}});
+        }
+        const auto play = [&](double seconds, const nlohmann::json& input) {
+            test::WriteFile(dir, "input.json", input.dump());
+            RunResult r = Exec("--headless --seed 3 --seconds " + std::to_string(seconds) +
+                               " --level 3 --segments Eats --data-dir " + dir + "/data --input " + dir +
+                               "/input.json --state-out " + dir + "/s.json");
+            EXPECT_EQ(r.code, 0) << r.output;
+            return nlohmann::json::parse(Read(dir + "/s.json"));
+        };
+        const auto state = play(27, script);
+        EXPECT_EQ(state["finish"]["kind"], "boss");
+        EXPECT_EQ(state["finish"]["phase"], "fight");
+        std::vector<std::string> events;
+        for (auto& e : state["hub"]) events.push_back(e["event"]);
+        const auto outcome = std::find(events.begin(), events.end(), c.outcome);
+        ASSERT_NE(outcome, events.end()) << state["fight"].dump();
+        EXPECT_LT(std::find(events.begin(), events.end(), "OnFightJiggleStart"), outcome);
+        const bool won = c.outcome == std::string("OnGameGateWin");
+        EXPECT_EQ(std::find(events.begin(), events.end(), won ? "OnGameLose" : "OnGameGateWin"), events.end());
+        EXPECT_EQ(state["fight"][won ? "enemyHealth" : "playerHealth"], 0);
+        EXPECT_GT(state["fight"][won ? "playerHealth" : "enemyHealth"].get<float>(), 0);
+        EXPECT_FALSE(state["fight"]["active"].get<bool>());
+        EXPECT_EQ(state["panels"]["current"], c.panel);
+        EXPECT_EQ(state["prefs"]["Level"], won ? 3 : 2);
+        EXPECT_EQ(state["player"]["state"], "FinishState") << "she waits at the line, not running on";
+        if (won) continue;
+
+        // Retry, from a fresh start of the same folder: the lose panel's control replays level 3.
+        test::WriteFile(dir, "data/prefs.json", R"({"PrivacyPolicy": 1})");
+        bool retry = false;
+        for (const auto& b : state["buttons"])
+            if (b["path"] == "Canvas/LosePanel/RetryButton") {
+                const double x = b["rect"][0].get<double>() + b["rect"][2].get<double>() / 2;
+                const double y = b["rect"][1].get<double>() + b["rect"][3].get<double>() / 2;
+                script.push_back({{"t", 26.5}, {"type", "down"}, {"x", x}, {"y", y}});
+                script.push_back({{"t", 26.55}, {"type", "up"}, {"x", x}, {"y", y}});
+                retry = true;
+            }
+        ASSERT_TRUE(retry) << state["buttons"].dump();
+        const auto replay = play(28, script);
+        EXPECT_EQ(replay["panels"]["current"], "StartPanel");
+        EXPECT_EQ(replay["prefs"]["Level"], 2) << "the same level again";
+        EXPECT_EQ(replay["level"]["number"], 3);
+        EXPECT_EQ(replay["level"]["finish"], "fight");
     }
-    test::WriteFile(dir, "input.json", script.dump());
-    RunResult r = Exec("--headless --seed 3 --seconds 30 --level 3 --segments Eats --data-dir " + dir + "/data --input " +
-                       dir + "/input.json --state-out " + dir + "/s.json");
-    ASSERT_EQ(r.code, 0) << r.output;
-    const auto state = nlohmann::json::parse(Read(dir + "/s.json"));
-    EXPECT_EQ(state["finish"]["kind"], "boss");
-    EXPECT_EQ(state["finish"]["phase"], "fight");
-    std::vector<std::string> events;
-    for (auto& e : state["hub"]) events.push_back(e["event"]);
-    const auto gateWin = std::find(events.begin(), events.end(), "OnGameGateWin");
-    ASSERT_NE(gateWin, events.end()) << state["fight"].dump();
-    EXPECT_LT(std::find(events.begin(), events.end(), "OnFightJiggleStart"), gateWin);
-    EXPECT_EQ(std::find(events.begin(), events.end(), "OnGameLose"), events.end());
-    EXPECT_EQ(state["fight"]["enemyHealth"], 0);
-    EXPECT_GT(state["fight"]["playerHealth"].get<float>(), 0);
-    EXPECT_EQ(state["panels"]["current"], "WinGate");
-    EXPECT_EQ(state["player"]["state"], "FinishState") << "she waits at the line, not running on";
 }
 
 }  // namespace

@@ -77,12 +77,14 @@ protected:
 // Three keys for three suitcases; the skin waits in the third and cannot be had before the third
 // pick: picked first, it trades places with another suitcase, which opens instead.
 TEST_F(PrizeScreenTest, TheSkinIsTheThirdPrizeAndAFirstPickOfItOpensAnotherSuitcase) {
+    // The two cheapest skins (500 coins at most) would open like ordinary suitcases.
+    for (const char* cheap : {"1", "2"}) StoreGifts::Unlock(*StoreGifts::Find(StoreGifts::Items(), cheap));
     OpenScreen();
     ASSERT_EQ(screen->ChestItems().size(), 3u);
     EXPECT_TRUE(screen->HasSkin());
     EXPECT_EQ(Suitcase(0)->Id(), "Coin") << "the meta-game is not open yet: coins";
     EXPECT_EQ(Suitcase(1)->Id(), "Coin");
-    EXPECT_EQ(Suitcase(2)->Id(), "1") << "the first locked skin of the catalogue";
+    EXPECT_EQ(Suitcase(2)->Id(), "3") << "the first locked skin of the catalogue";
     EXPECT_TRUE(Suitcase(2)->IsBestReward());
     EXPECT_TRUE(Shown("BestPrize/Picture"));
     EXPECT_FALSE(Shown("BestPrize/Diamond"));
@@ -115,8 +117,8 @@ TEST_F(PrizeScreenTest, TheSkinIsTheThirdPrizeAndAFirstPickOfItOpensAnotherSuitc
     // The third key opens it: the skin is unlocked and worn.
     Pick(2);
     EXPECT_FALSE(Suitcase(2)->IsLocked());
-    EXPECT_EQ(Saves::SelectedStoreItem().Value(), "1");
-    EXPECT_FALSE(StoreGifts::IsLocked(*StoreGifts::Find(StoreGifts::Items(), "1")));
+    EXPECT_EQ(Saves::SelectedStoreItem().Value(), "3");
+    EXPECT_FALSE(StoreGifts::IsLocked(*StoreGifts::Find(StoreGifts::Items(), "3")));
     EXPECT_EQ(Saves::SoftCurrency().Value(), balance + Suitcase(0)->Cost() + Suitcase(1)->Cost());
     EXPECT_EQ(opened, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(Shown("NoThanksButton"));
@@ -127,7 +129,7 @@ TEST_F(PrizeScreenTest, TheSkinIsTheThirdPrizeAndAFirstPickOfItOpensAnotherSuitc
 // No skin left to win (or only the starting one): the best reward is the diamond prize, which the
 // first two picks cannot open either, and which pays its number in coins.
 TEST_F(PrizeScreenTest, WithNoSkinToWinTheThirdSuitcaseIsTheDiamondPrize) {
-    OwnAllBut({"Default"});
+    OwnAllBut({"0"});
     OpenScreen();
     EXPECT_FALSE(screen->HasSkin());
     ASSERT_EQ(Suitcase(2)->Id(), "Diamond");
