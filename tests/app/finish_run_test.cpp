@@ -115,7 +115,7 @@ TEST(FinishRun, AtABossLevelSheStopsAtTheLineAndTheFightGateDecidesTheLevel) {
         const char* outcome;
         const char* panel;
     };
-    for (const Case c : {Case{0.45, "OnGameGateWin", "WinGate"}, Case{0.95, "OnGameLose", "LosePanel"}}) {
+    for (const Case c : {Case{0.45, "OnGameGateWin", "WinGate"}, Case{0.85, "OnGameLose", "LosePanel"}}) {
         SCOPED_TRACE(c.outcome);
         const std::string dir = test::MakeTempDir("finish-boss");
         test::WriteFile(dir, "data/prefs.json", R"({"PrivacyPolicy": 1})");
