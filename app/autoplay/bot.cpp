@@ -22,6 +22,8 @@ constexpr int kStore = static_cast<int>(game::PanelId::Store);
 constexpr const char* kUpgradeCards[] = {"UpgradeStartUnits", "UpgradeFinishWell", "UpgradeIncome"};
 // Every how many levels it looks into the store for a skin.
 constexpr int kStoreEvery = 4;
+// Seconds it looks at the start screen before it shops.
+constexpr double kLookAround = 1.0;
 // Seconds the store's roulette takes to pick the skin, before it closes the store.
 constexpr double kRouletteWait = 6;
 
@@ -228,12 +230,15 @@ bool Bot::Shop(const Observation& seen) {
         if (!buy || _skinBought) return false;  // the close button is next
         _skinBought = true;
         ++_purchases;
-        engine::Log::Line("autoplay: buys a skin with " + std::to_string(seen.coins) + " coins");
+        engine::Log::Line("autoplay: buys a skin with " + std::to_string(seen.coins) + " coins before level " +
+                          std::to_string(seen.level));
         Tap(buy->Centre());
         _nextTap = _now + kRouletteWait;
         return true;
     }
     if (seen.panel != kStart || _shoppedIn == seen.level) return false;
+    // A moment to take in the screen (its buttons settle in) before choosing.
+    if (_now - _panelSince < kLookAround) return true;
     _shoppedIn = seen.level;
     const bool good = _style == Style::Good;
     // Now and then a look at the skins, once there may be coins enough for one.
@@ -253,7 +258,8 @@ bool Bot::Shop(const Observation& seen) {
     const game::ShownButton* card = good ? lit[std::size_t(_purchases) % lit.size()]
                                          : lit[std::size_t(Random(0, float(lit.size()) - 0.01f))];
     ++_purchases;
-    engine::Log::Line("autoplay: buys the " + card->text + " upgrade with " + std::to_string(seen.coins) + " coins");
+    engine::Log::Line("autoplay: buys the " + card->text + " upgrade with " + std::to_string(seen.coins) +
+                      " coins before level " + std::to_string(seen.level));
     Tap(card->Centre());
     _nextTap = _now + _skill.reaction * 2;
     return true;
