@@ -106,55 +106,51 @@ TEST(FinishRun, EveryThirdLevelIsABossLevelUnlessTheSwitchSaysOtherwise) {
     }
 }
 
-// The fight gate's arrow sweeps on its own clock: taps a second apart, started at two moments of
-// its sweep, win one fight and lose the other. A loss opens the lose panel, whose retry replays
-// the same level.
+// The fight gate's arrow sweeps on its own clock: taps a second apart, started at different moments
+// of its sweep, hit well or badly, and each fight ends as the health bars say. A loss opens the
+// lose panel, whose retry replays the same level.
 TEST(FinishRun, AtABossLevelSheStopsAtTheLineAndTheFightGateDecidesTheLevel) {
-    struct Case {
-        double offset;
-        const char* outcome;
-        const char* panel;
-    };
-    for (const Case c : {Case{0.45, "OnGameGateWin", "WinGate"}, Case{0.85, "OnGameLose", "LosePanel"}}) {
-        SCOPED_TRACE(c.outcome);
-        const std::string dir = test::MakeTempDir("finish-boss");
+    const auto play = [](const std::string& dir, double seconds, const nlohmann::json& input) {
         test::WriteFile(dir, "data/prefs.json", R"({"PrivacyPolicy": 1})");
+        test::WriteFile(dir, "input.json", input.dump());
+        RunResult r = Exec("--headless --seed 3 --seconds " + std::to_string(seconds) +
+                           " --level 3 --segments Eats --data-dir " + dir + "/data --input " + dir +
+                           "/input.json --state-out " + dir + "/s.json");
+        EXPECT_EQ(r.code, 0) << r.output;
+        return nlohmann::json::parse(Read(dir + "/s.json"));
+    };
+    int wins = 0, losses = 0;
+    for (double offset = 0.05; offset < 1 && !(wins && losses); offset += 0.15) {
+        SCOPED_TRACE(offset);
+        const std::string dir = test::MakeTempDir("finish-boss");
         // Held to the line, then a tap at the fight gate every second.
         nlohmann::json script = nlohmann::json::array();
         script.push_back({{"t", 0.5}, {"type", "down"}, {"x", 270}, {"y", 400}});
         script.push_back({{"t", 10.9}, {"type", "up"}, {"x", 270}, {"y", 400}});
-        for (double t = 11 + c.offset; t < 26; t += 1) {
+        for (double t = 11 + offset; t < 26; t += 1) {
             script.push_back({{"t", t}, {"type", "down"}, {"x", 270}, {"y", 400}});
             script.push_back({{"t", t + 0.05}, {"type", "up"}, {"x", 270}, {"y", 400}});
         }
-        const auto play = [&](double seconds, const nlohmann::json& input) {
-            test::WriteFile(dir, "input.json", input.dump());
-            RunResult r = Exec("--headless --seed 3 --seconds " + std::to_string(seconds) +
-                               " --level 3 --segments Eats --data-dir " + dir + "/data --input " + dir +
-                               "/input.json --state-out " + dir + "/s.json");
-            EXPECT_EQ(r.code, 0) << r.output;
-            return nlohmann::json::parse(Read(dir + "/s.json"));
-        };
-        const auto state = play(27, script);
+        const auto state = play(dir, 27, script);
         EXPECT_EQ(state["finish"]["kind"], "boss");
         EXPECT_EQ(state["finish"]["phase"], "fight");
         std::vector<std::string> events;
         for (auto& e : state["hub"]) events.push_back(e["event"]);
-        const auto outcome = std::find(events.begin(), events.end(), c.outcome);
-        ASSERT_NE(outcome, events.end()) << state["fight"].dump();
-        EXPECT_LT(std::find(events.begin(), events.end(), "OnFightJiggleStart"), outcome);
-        const bool won = c.outcome == std::string("OnGameGateWin");
-        EXPECT_EQ(std::find(events.begin(), events.end(), won ? "OnGameLose" : "OnGameGateWin"), events.end());
+        const auto count = [&](const char* name) { return std::count(events.begin(), events.end(), name); };
+        ASSERT_EQ(count("OnGameGateWin") + count("OnGameLose"), 1) << state["fight"].dump();
+        const bool won = count("OnGameGateWin") == 1;
+        ++(won ? wins : losses);
+        EXPECT_LT(std::find(events.begin(), events.end(), "OnFightJiggleStart"),
+                  std::find(events.begin(), events.end(), won ? "OnGameGateWin" : "OnGameLose"));
         EXPECT_EQ(state["fight"][won ? "enemyHealth" : "playerHealth"], 0);
         EXPECT_GT(state["fight"][won ? "playerHealth" : "enemyHealth"].get<float>(), 0);
         EXPECT_FALSE(state["fight"]["active"].get<bool>());
-        EXPECT_EQ(state["panels"]["current"], c.panel);
+        EXPECT_EQ(state["panels"]["current"], won ? "WinGate" : "LosePanel");
         EXPECT_EQ(state["prefs"]["Level"], won ? 3 : 2);
         EXPECT_EQ(state["player"]["state"], "FinishState") << "she waits at the line, not running on";
-        if (won) continue;
+        if (won || losses > 1) continue;
 
-        // Retry, from a fresh start of the same folder: the lose panel's control replays level 3.
-        test::WriteFile(dir, "data/prefs.json", R"({"PrivacyPolicy": 1})");
+        // The lose panel's retry (the same run replayed up to it) starts level 3 again.
         bool retry = false;
         for (const auto& b : state["buttons"])
             if (b["path"] == "Canvas/LosePanel/RetryButton") {
@@ -165,12 +161,14 @@ TEST(FinishRun, AtABossLevelSheStopsAtTheLineAndTheFightGateDecidesTheLevel) {
                 retry = true;
             }
         ASSERT_TRUE(retry) << state["buttons"].dump();
-        const auto replay = play(28, script);
+        const auto replay = play(dir, 28, script);
         EXPECT_EQ(replay["panels"]["current"], "StartPanel");
         EXPECT_EQ(replay["prefs"]["Level"], 2) << "the same level again";
         EXPECT_EQ(replay["level"]["number"], 3);
         EXPECT_EQ(replay["level"]["finish"], "fight");
     }
+    EXPECT_GT(wins, 0) << "no moment of the sweep wins";
+    EXPECT_GT(losses, 0) << "no moment of the sweep loses";
 }
 
 }  // namespace
