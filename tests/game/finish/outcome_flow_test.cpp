@@ -186,7 +186,9 @@ TEST_F(OutcomeFlowTest, TenLevelsInARowKeepTheirProgressAndBalanceOnDisk) {
             for (int i = 0; i < 3; ++i) {
                 const std::string suitcase = "Canvas/Prize/Suitcases/Suitcase_" + std::to_string(i);
                 ASSERT_TRUE(test::ClickShownButton(world, suitcase + "/Main/Root/Control"));
-                if (i > 0) ASSERT_TRUE(test::WatchAdvert(world)) << "suitcase " << i;
+                if (i > 0) {
+                    ASSERT_TRUE(test::WatchAdvert(world)) << "suitcase " << i;
+                }
             }
             for (BasePrizeItem* item : world->Find("Canvas/Prize")->GetComponent<ScreenPrizeManager>()->ChestItems()) {
                 EXPECT_FALSE(item->IsLocked()) << item->Id();

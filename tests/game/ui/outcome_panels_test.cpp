@@ -168,7 +168,9 @@ TEST_F(PanelTest, TheStartPanelLightsReachedLevelsAndAnimatesTheCurrentOne) {
         EXPECT_EQ(icon->ImageLevel->sprite, level <= 8 ? icon->OnSprite : icon->OffSprite) << level;
         EXPECT_FALSE(icon->LeftLine->GetEntity().ActiveSelf());
         EXPECT_EQ(icon->RightLine->GetEntity().ActiveSelf(), i < 5);
-        if (icon->TextLevel) EXPECT_EQ(icon->TextLevel->text, std::to_string(level));
+        if (icon->TextLevel) {
+            EXPECT_EQ(icon->TextLevel->text, std::to_string(level));
+        }
         EXPECT_EQ(icon->Animator->CurrentStateName() == "Play", level == 8) << level;
         EXPECT_FLOAT_EQ(icon->GetComponent<engine::RectTransform>()->AnchoredPosition().x,
                         StartGameLogic::Strip(7, {3, 3}, {-208, 0}, {85, 0}, {66, 0})[i].position.x);
