@@ -71,8 +71,11 @@ TEST(Autoplay, TheBeginnerFallsOffBeamsThePractisedPlayerCrosses) {
     EXPECT_EQ(good["wins"], 3) << good.dump();
     const nlohmann::json poor = Autoplay("--autoplay=poor" + track)["autoplay"];
     ASSERT_GE(poor["losses"].get<int>(), 1) << poor.dump();
-    for (const auto& level : poor["perLevel"])
-        if (level["outcome"] == "lose") EXPECT_EQ(level["lostIn"].get<std::string>().rfind("beam at", 0), 0u) << level.dump();
+    for (const auto& level : poor["perLevel"]) {
+        if (level["outcome"] == "lose") {
+            EXPECT_EQ(level["lostIn"].get<std::string>().rfind("beam at", 0), 0u) << level.dump();
+        }
+    }
 }
 
 }  // namespace
