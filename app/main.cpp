@@ -37,7 +37,7 @@
 #include "engine/render/window.h"
 #include "game/level/chosen_track.h"
 #include "game/level/track_preview.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;

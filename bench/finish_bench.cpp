@@ -12,7 +12,7 @@
 #include "game/core/game_events.h"
 #include "game/obstacles/enemy_finish_obstacle.h"
 #include "game/player/player_handler.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

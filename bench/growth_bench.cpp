@@ -12,7 +12,7 @@
 #include "game/growth/ass_grow2.h"
 #include "game/growth/spawner_subject.h"
 #include "game/growth/subjects.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/test_world.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "game/core/enums.h"
 #include "game/core/game_events.h"
 #include "game/player/player_handler.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_session.h"
 #include "support/test_world.h"
 

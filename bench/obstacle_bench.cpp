@@ -21,7 +21,7 @@
 #include "game/level/segment_level.h"
 #include "game/player/player_handler.h"
 #include "game/player/touch_input.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/states/player_system.h"
 #include "support/game_test_world.h"
 

@@ -13,7 +13,7 @@
 #include "game/player/player_handler.h"
 #include "game/player/player_skin.h"
 #include "game/player/touch_input.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/states/player_system.h"
 #include "support/test_world.h"
 

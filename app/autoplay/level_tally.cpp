@@ -10,11 +10,11 @@
 
 #include "engine/core/world.h"
 #include "game/core/game_events.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/core/level_manager.h"
 #include "game/level/level_controller.h"
 #include "game/player/player_handler.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/states/player_system.h"
 
 namespace autoplay {

@@ -17,7 +17,7 @@
 #include "engine/render/render_system.h"
 #include "game/core/enums.h"
 #include "game/core/game_events.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/ui.h"
 #include "support/test_world.h"
 

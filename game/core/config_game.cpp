@@ -3,7 +3,7 @@
 #include "engine/content/registry.h"
 #include "engine/content/fields.h"
 #include "game/core/haptics.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

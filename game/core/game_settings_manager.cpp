@@ -4,7 +4,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/world.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "game/core/game_events.h"
 #include "game/core/game_settings_manager.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

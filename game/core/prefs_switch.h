@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
-#include "game/saves/prefs_value.h"
+#include "game/core/saves/prefs_value.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/content/fields.h"
 #include "engine/content/registry.h"
 #include "engine/core/time.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/economy/rewarded_ads_ability_control.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/ad_placements.h"
 #include "game/services/advertising.h"
 #include "game/ui/panel_coin.h"

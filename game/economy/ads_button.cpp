@@ -8,7 +8,7 @@
 #include "game/economy/rewarded_ads_ability_control.h"
 #include "game/economy/store_gifts.h"
 #include "game/economy/upgrade_buttons.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/ad_placements.h"
 
 namespace game {

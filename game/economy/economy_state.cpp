@@ -10,7 +10,7 @@
 #include "game/economy/prize_screen.h"
 #include "game/economy/upgrade_buttons.h"
 #include "game/growth/pumping_manager.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/panel_coin.h"
 
 namespace game {

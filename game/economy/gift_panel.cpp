@@ -19,7 +19,7 @@
 #include "game/core/vibration_config.h"
 #include "game/economy/rewarded_ads_ability_control.h"
 #include "game/player/player_skin.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/ad_placements.h"
 
 namespace game {

@@ -4,12 +4,12 @@
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
 #include "engine/core/transform.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
 #include "game/level/level_controller.h"
-#include "game/saves/data_provider.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/data_provider.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/ui.h"
 
 namespace game {

@@ -15,7 +15,7 @@
 #include "game/core/game_events.h"
 #include "game/core/vibration_config.h"
 #include "game/economy/rewarded_ads_ability_control.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/ad_placements.h"
 #include "game/ui/panel_coin.h"
 

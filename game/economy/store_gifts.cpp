@@ -2,7 +2,7 @@
 
 #include "engine/platform/preferences.h"
 #include "game/player/player_settings.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/store/store_catalog.h"
 #include "game/store/store_portrait.h"
 

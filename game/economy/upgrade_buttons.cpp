@@ -13,7 +13,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
 #include "game/core/tutorial_manager.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/events_analytics.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include "game/core/utils.h"
 #include "game/obstacles/enemy_finish_obstacle.h"
 #include "game/obstacles/obstacle_fx.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

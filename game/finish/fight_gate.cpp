@@ -14,7 +14,7 @@
 #include "game/core/game_settings_manager.h"
 #include "game/core/vibration_config.h"
 #include "game/finish/fight_jiggle_system.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/fight_jiggle_panel.h"
 
 namespace game {

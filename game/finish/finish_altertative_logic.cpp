@@ -8,7 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_events.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/core/scheduling.h"
 #include "game/obstacles/enemy_finish_obstacle.h"
 #include "game/player/player_handler.h"

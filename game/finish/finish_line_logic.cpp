@@ -4,7 +4,7 @@
 #include "engine/content/fields.h"
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/player/finish_camera_controller.h"
 #include "game/states/finish_states.h"
 #include "game/states/player_system.h"

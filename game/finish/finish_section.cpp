@@ -5,7 +5,7 @@
 #include "engine/content/state_dump.h"
 #include "engine/core/world.h"
 #include "engine/render/text_mesh.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/finish/barriers.h"
 #include "game/finish/finish_altertative_logic.h"
 #include "game/finish/finish_factory.h"

@@ -18,7 +18,7 @@
 #include "game/core/vibration_config.h"
 #include "game/growth/ass_grow2.h"
 #include "game/player/player_praise.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/fight_jiggle_panel.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/render/particle_system.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
 #include "game/growth/subjects.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/events_analytics.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 #include "engine/core/entity.h"
 #include "game/core/vibration_config.h"
 #include "game/economy/upgrade_buttons.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

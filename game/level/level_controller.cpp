@@ -13,7 +13,7 @@
 #include "engine/core/random.h"
 #include "game/core/game_assets.h"
 #include "game/level/chosen_track.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

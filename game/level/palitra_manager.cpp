@@ -10,7 +10,7 @@
 #include "engine/render/render_settings.h"
 #include "game/core/game_events.h"
 #include "game/core/game_settings_manager.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -20,7 +20,7 @@
 #include "game/core/level_manager.h"
 #include "game/level/level_controller.h"
 #include "game/level/palitra_manager.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

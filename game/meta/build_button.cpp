@@ -14,7 +14,7 @@
 #include "game/meta/meta_game_controller.h"
 #include "game/meta/meta_helpers.h"
 #include "game/services/ad_placements.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/ui.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/meta/building_state.h"
 #include "game/meta/meta_game_controller.h"
-#include "game/saves/serializer.h"
+#include "game/core/saves/serializer.h"
 
 namespace game {
 

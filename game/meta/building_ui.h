@@ -5,7 +5,7 @@
 
 #include "engine/content/curve.h"
 #include "engine/core/component.h"
-#include "game/saves/save_records.h"
+#include "game/core/saves/save_records.h"
 
 namespace engine {
 class Camera;

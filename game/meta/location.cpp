@@ -5,7 +5,7 @@
 
 #include "engine/content/registry.h"
 #include "engine/platform/file_store.h"
-#include "game/saves/serializer.h"
+#include "game/core/saves/serializer.h"
 
 namespace game {
 

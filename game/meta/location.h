@@ -9,7 +9,7 @@
 
 #include "engine/content/record.h"
 #include "engine/ui/sprite.h"
-#include "game/saves/save_records.h"
+#include "game/core/saves/save_records.h"
 
 namespace game {
 

@@ -11,8 +11,8 @@
 #include "game/meta/building_component.h"
 #include "game/meta/location_controller.h"
 #include "game/meta/meta_game_controller.h"
-#include "game/saves/saves.h"
-#include "game/saves/serializer.h"
+#include "game/core/saves/saves.h"
+#include "game/core/saves/serializer.h"
 
 namespace game {
 

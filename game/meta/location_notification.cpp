@@ -3,7 +3,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
 #include "game/meta/location_manager.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

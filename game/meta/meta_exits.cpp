@@ -12,7 +12,7 @@
 #include "game/core/game_events.h"
 #include "game/meta/meta_helpers.h"
 #include "game/meta/player_meta.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "engine/ui/image.h"
 #include "game/core/game_assets.h"
 #include "game/core/game_events.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/services/events_analytics.h"
 #include "game/ui/ui.h"
 

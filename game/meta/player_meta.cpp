@@ -12,7 +12,7 @@
 #include "game/meta/meta_game_controller.h"
 #include "game/player/player_animations.h"
 #include "game/player/surface_slider.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/ui/image.h"
 #include "game/core/enums.h"
 #include "game/meta/meta_helpers.h"
-#include "game/saves/serializer.h"
+#include "game/core/saves/serializer.h"
 #include "game/ui/ui.h"
 
 namespace game {

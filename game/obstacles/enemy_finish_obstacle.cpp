@@ -10,7 +10,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "game/core/game_events.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/core/game_settings_manager.h"
 #include "game/core/scheduling.h"
 #include "game/core/tutorial_manager.h"
@@ -19,7 +19,7 @@
 #include "game/obstacles/obstacle_fx.h"
 #include "game/player/player_handler.h"
 #include "game/player/player_settings.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/render/body_mesh.h"
 #include "engine/render/skinned_mesh_renderer.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/services/services_system.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/advertising_adapter.h"
 #include "game/services/analytic_events.h"
 

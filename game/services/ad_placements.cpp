@@ -1,6 +1,6 @@
 #include "game/services/ad_placements.h"
 
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/advertising.h"
 #include "game/services/advertising_adapter.h"
 

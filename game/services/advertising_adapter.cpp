@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "game/core/game_settings_manager.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/advertising.h"
 
 namespace game {

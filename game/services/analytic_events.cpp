@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/services_system.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/safe_area.h"
 #include "engine/ui/text.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/advertising.h"
 #include "game/services/events_analytics.h"
 #include "game/ui/ui.h"

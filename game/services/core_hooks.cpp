@@ -1,7 +1,7 @@
 // What the game's core asks of the services at the start of a level, installed once: the session
 // start and the first-start event of the analytics sender, and the level's banner.
 #include "engine/services/services_system.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/core/init_game.h"
 #include "game/services/advertising_adapter.h"
 #include "game/services/events_analytics.h"

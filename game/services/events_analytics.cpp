@@ -8,7 +8,7 @@
 #include "game/services/process_service.h"
 #include "engine/services/ad_network.h"
 #include "engine/services/services_system.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/advertising.h"
 #include "game/services/advertising_adapter.h"
 

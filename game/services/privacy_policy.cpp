@@ -6,7 +6,7 @@
 #include "engine/platform/browser.h"
 #include "engine/platform/web_url.h"
 #include "engine/core/log.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

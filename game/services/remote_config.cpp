@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "game/services/process_service.h"
 #include "engine/services/services_system.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/world.h"
-#include "game/core/game_manager.h"
-#include "game/saves/saves.h"
+#include "game/core/flow/game_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/panel.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/core/enums.h"
-#include "game/saves/data_provider.h"
+#include "game/core/saves/data_provider.h"
 #include "game/states/movement.h"
 #include "game/states/rotate_forward.h"
 

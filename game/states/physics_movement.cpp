@@ -12,7 +12,7 @@
 #include "game/player/player_handler.h"
 #include "game/player/surface_slider.h"
 #include "game/player/touch_input.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/states/beam_rig.h"
 #include "game/states/fall_states.h"
 #include "game/states/finish_states.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/advertising.h"
 #include "game/services/events_analytics.h"
 #include "game/store/store_catalog.h"

@@ -5,7 +5,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/render/body_mesh.h"
 #include "game/player/player_skin.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/store/store_catalog.h"
 #include "game/store/store_scroll_snap.h"
 

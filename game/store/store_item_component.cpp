@@ -7,7 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/player/player_skin.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/store/store_catalog.h"
 #include "game/store/store_events.h"
 #include "game/store/store_portrait.h"

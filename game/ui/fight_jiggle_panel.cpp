@@ -5,11 +5,11 @@
 #include "engine/core/random.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/finish/fight_gate.h"
 #include "game/growth/bar_tween.h"
 #include "game/player/player_skin.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

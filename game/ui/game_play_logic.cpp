@@ -4,7 +4,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
 #include "game/core/game_events.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/growth/ass_grow_ui.h"
 #include "game/growth/tap_grow_ui.h"
 #include "game/obstacles/beam_logic.h"

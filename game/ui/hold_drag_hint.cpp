@@ -5,7 +5,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/time.h"
 #include "game/core/game_events.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

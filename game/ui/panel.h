@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "game/core/enums.h"
-#include "game/saves/data_provider.h"
+#include "game/core/saves/data_provider.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/text.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

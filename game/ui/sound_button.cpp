@@ -1,7 +1,7 @@
 #include "game/ui/sound_button.h"
 
 #include "engine/content/registry.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "engine/ui/text.h"
 #include "game/core/game_events.h"
 #include "game/level/level_controller.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/level_panel_info.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "game/economy/gift_panel.h"
 #include "game/economy/upgrade_buttons.h"
 #include "game/services/ad_placements.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/panel_coin.h"
 #include "game/ui/win_panel_base.h"
 

@@ -13,7 +13,7 @@
 #include "game/economy/add_rewarded_coins_button.h"
 #include "game/finish/bonus_gate_win.h"
 #include "game/services/ad_placements.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 

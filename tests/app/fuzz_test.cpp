@@ -15,8 +15,8 @@
 #include "engine/content/fields.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
-#include "game/saves/save_records.h"
-#include "game/saves/serializer.h"
+#include "game/core/saves/save_records.h"
+#include "game/core/saves/serializer.h"
 #include "run_program.h"
 #include "support/test_world.h"
 

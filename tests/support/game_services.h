@@ -16,7 +16,7 @@
 #include "engine/content/fields.h"
 #include "engine/core/world.h"
 #include "engine/services/services_system.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/ad_mediation_adapter.h"
 #include "game/services/events_analytics.h"
 #include "support/test_world.h"

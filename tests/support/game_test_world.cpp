@@ -9,7 +9,7 @@
 #include "engine/input/input.h"
 #include "game/core/game_assets.h"
 #include "game/core/game_events.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace test {
 

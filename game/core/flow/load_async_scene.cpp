@@ -3,7 +3,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/privacy_policy.h"
 
 namespace game {

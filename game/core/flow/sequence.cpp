@@ -4,7 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/core/flow/sequence_steps.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/ui.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "game/core/config_game.h"
 #include "game/core/haptics.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

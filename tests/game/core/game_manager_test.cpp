@@ -10,7 +10,7 @@
 
 #include "engine/core/world.h"
 #include "game/core/connection_probe.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "support/game_test_world.h"
 
 namespace game {

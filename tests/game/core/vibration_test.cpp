@@ -9,7 +9,7 @@
 #include "game/core/haptics.h"
 #include "game/core/vibration_config.h"
 #include "game/core/vibro_button.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

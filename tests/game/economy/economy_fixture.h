@@ -16,7 +16,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
 #include "game/economy/store_gifts.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/panel.h"
 #include "support/game_services.h"
 #include "support/game_test_world.h"

@@ -9,10 +9,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/core/game_events.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/economy/add_rewarded_coins_button.h"
 #include "game/economy/gift_panel.h"
-#include "game/saves/data_provider.h"
+#include "game/core/saves/data_provider.h"
 
 namespace game::test_economy {
 namespace {

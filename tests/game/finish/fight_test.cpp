@@ -10,7 +10,7 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "fight_fixture.h"
 #include "game/finish/jiggle_human.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 namespace game {
 namespace {

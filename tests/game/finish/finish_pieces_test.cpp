@@ -24,7 +24,7 @@
 #include "game/growth/tap_grow_ui.h"
 #include "game/level/level_controller.h"
 #include "game/player/finish_camera_controller.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "game/core/game_settings_manager.h"
 #include "game/economy/prize_screen.h"
 #include "game/finish/bonus_gate_win.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/lose_panel.h"
 #include "game/ui/ui.h"
 #include "game/ui/win_gate_logic.h"

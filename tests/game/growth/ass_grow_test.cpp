@@ -10,7 +10,7 @@
 #include "game/core/game_events.h"
 #include "game/growth/ass_grow.h"
 #include "game/growth/ass_grow2.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "game/growth/spawner_subject.h"
 #include "game/growth/treadmill_eats.h"
 #include "game/player/player_handler.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/analytics_events.h"
 #include "support/game_services.h"
 #include "support/game_test_world.h"

@@ -19,7 +19,7 @@
 #include "game/growth/girl_size_screen_outline.h"
 #include "game/growth/tap_grow_ui.h"
 #include "game/player/player_handler.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

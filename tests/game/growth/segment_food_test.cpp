@@ -17,7 +17,7 @@
 #include "game/growth/spawner_subject.h"
 #include "game/growth/treadmill_eats.h"
 #include "game/level/segment_level.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

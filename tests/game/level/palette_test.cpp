@@ -15,7 +15,7 @@
 #include "game/core/game_events.h"
 #include "game/level/coloring.h"
 #include "game/level/palitra_manager.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/content/json.h"
 #include "engine/core/random.h"
 #include "game/level/level_controller.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "track_fixture.h"
 
 namespace {

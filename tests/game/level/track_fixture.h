@@ -15,7 +15,7 @@
 #include "engine/core/world.h"
 #include "game/core/game_assets.h"
 #include "game/level/level_controller.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace test {

@@ -11,7 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/preferences.h"
 #include "game/level/track_preview.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 #include "track_fixture.h"
 

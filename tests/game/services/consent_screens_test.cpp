@@ -11,7 +11,7 @@
 #include "engine/services/services_system.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/rate_us_panel.h"
 #include "game/services/warning_internet_panel.h"
 #include "game/ui/ui.h"

@@ -15,7 +15,7 @@
 #include "engine/services/services_system.h"
 #include "game/core/game_events.h"
 #include "game/core/game_settings_manager.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/advertising_adapter.h"
 #include "game/services/remote_config.h"
 #include "support/game_services.h"

@@ -13,7 +13,7 @@
 #include "engine/services/services_system.h"
 #include "engine/input/input.h"
 #include "game/core/game_events.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/ui.h"
 #include "support/analytics_events.h"
 #include "support/game_services.h"

@@ -14,7 +14,7 @@
 #include "engine/render/garments.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/player/player_skin.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/store/store_buttons.h"
 #include "game/store/store_catalog.h"
 #include "game/store/store_portrait.h"

@@ -17,7 +17,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/store/store_buttons.h"
 #include "game/store/store_controller.h"
 #include "game/store/store_item_component.h"

@@ -15,7 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game_events.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/hold_drag_hint.h"
 #include "game/ui/pause_menu.h"
 #include "game/ui/ui.h"

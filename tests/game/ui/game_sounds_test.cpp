@@ -10,7 +10,7 @@
 #include "engine/ui/button.h"
 #include "game/core/game_events.h"
 #include "game/player/heroine_test_scene.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/states/fall_states.h"
 #include "game/states/idle_state.h"
 #include "game/states/physics_movement.h"

@@ -12,7 +12,7 @@
 #include "game/core/game_events.h"
 #include "game/economy/add_rewarded_coins_button.h"
 #include "game/economy/no_thanks_prize_button.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/level_panel_info.h"
 #include "game/ui/lose_panel.h"
 #include "game/ui/start_game_logic.h"

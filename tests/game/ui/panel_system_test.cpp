@@ -5,7 +5,7 @@
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/ui/ui.h"
 #include "support/game_test_world.h"
 

@@ -12,7 +12,7 @@
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "game/core/game_events.h"
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 #include "game/core/scenery/adaptive_quality_setting_fps.h"
 #include "game/core/scenery/render_game.h"
 #include "support/test_world.h"

@@ -12,7 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/services/services_system.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/services/ad_mediation_adapter.h"
 #include "game/services/advertising_adapter.h"
 #include "support/analytics_events.h"

@@ -1,4 +1,4 @@
-#include "game/saves/serializer.h"
+#include "game/core/saves/serializer.h"
 
 #include <chrono>
 #include <ctime>
@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/file_store.h"
-#include "game/saves/save_records.h"
+#include "game/core/saves/save_records.h"
 
 namespace game {
 

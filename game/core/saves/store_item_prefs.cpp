@@ -1,4 +1,4 @@
-#include "game/saves/store_item_prefs.h"
+#include "game/core/saves/store_item_prefs.h"
 
 #include "engine/platform/preferences.h"
 

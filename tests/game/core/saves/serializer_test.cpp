@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "game/saves/save_records.h"
-#include "game/saves/serializer.h"
+#include "game/core/saves/save_records.h"
+#include "game/core/saves/serializer.h"
 #include "support/game_test_world.h"
 
 namespace {

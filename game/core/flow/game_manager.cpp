@@ -1,4 +1,4 @@
-#include "game/core/game_manager.h"
+#include "game/core/flow/game_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "game/player/camera_controller.h"
 #include "game/player/player_settings.h"
 #include "game/player/touch_input.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "game/states/player_system.h"
 
 namespace game {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "engine/core/math.h"
-#include "game/saves/prefs_value.h"
-#include "game/saves/store_item_prefs.h"
+#include "game/core/saves/prefs_value.h"
+#include "game/core/saves/store_item_prefs.h"
 
 namespace game {
 

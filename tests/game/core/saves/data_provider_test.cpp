@@ -5,7 +5,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
-#include "game/saves/data_provider.h"
+#include "game/core/saves/data_provider.h"
 #include "support/game_test_world.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 
 #include "engine/platform/preferences.h"
 

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/content/json.h"
 #include "engine/platform/preferences.h"
-#include "game/saves/saves.h"
+#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

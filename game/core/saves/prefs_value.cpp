@@ -1,4 +1,4 @@
-#include "game/saves/prefs_value.h"
+#include "game/core/saves/prefs_value.h"
 
 #include <climits>
 #include <cmath>
