@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -133,6 +134,58 @@ TEST(MetaRuns, AWinPaysForTheFirstBuildingWhichIsBuiltByWalkingAndSurvivesAResta
     ASSERT_TRUE(World(again).is_object()) << again["meta"].dump();
     EXPECT_EQ(World(again)["buildings"]["Sofa"], "Ready");
     EXPECT_EQ(World(again)["buildings"]["FloorLamp"], "Active");
+}
+
+// The room one building short of complete, with coins granted: building the armchair completes it,
+// its next-location button opens the garden (now current, its record written), and the garden's
+// gate leaves the meta-game.
+TEST(MetaRuns, CompletingTheRoomOpensTheGardenWhoseGateLeaves) {
+    Game game;
+    test::WriteFile(game.dir, "prefs.json", R"({"PrivacyPolicy": 1, "Level": 9, "SoftCurrency": 1000, "BuildTutorial": 4})");
+    Json entries = Json::array();
+    for (auto [level, id] : {std::pair{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {2, 2}})
+        entries.push_back({{"Level", level}, {"EntityId", id}, {"Cost", 0}});
+    test::WriteFile(game.dir, "room.dat", Json{{"Id", "room"}, {"Data", entries}, {"cost", 0}}.dump());
+    const Json start = game.Run(0.4, "");
+    // A run changes the folder, so each longer script replays from a copy of the start.
+    const std::string begin = game.dir + "-begin";
+    fs::remove_all(begin);
+    fs::copy(game.dir, begin);
+    auto Replay = [&](double seconds, const std::string& script) {
+        fs::remove_all(game.dir);
+        fs::copy(begin, game.dir);
+        return game.Run(seconds, script.substr(2));
+    };
+
+    // Down and to the right from the door side: the armchair's plot.
+    std::string script = Tap(0.5, At(start, "Canvas/StartPanel/RoomButton")) + Drag(1.5, 93, -36, 0.6);
+    const Json atPlot = Replay(2.6, script);
+    ASSERT_EQ(World(atPlot)["plots"], 1) << World(atPlot).dump();
+    script += Tap(2.5, At(atPlot, "World/RoomWorld/BuildCanvas/BuildButton/Button"));
+    const Json complete = Replay(5, script);
+    EXPECT_EQ(complete["prefs"]["SoftCurrency"], 1000 - 320);
+    EXPECT_EQ(complete["prefs"]["LocationBuildComplete"], 1);
+    EXPECT_TRUE(complete["meta"]["complete"].get<bool>());
+    EXPECT_EQ(complete["meta"]["location"], "room");
+
+    script += Tap(5, At(complete, "Canvas/Location/NextLocationButton"));
+    const Json garden = Replay(9, script);
+    EXPECT_EQ(garden["prefs"]["Location"], "garden");
+    EXPECT_EQ(garden["meta"]["location"], "garden");
+    ASSERT_TRUE(World(garden).is_object());
+    EXPECT_EQ(World(garden)["location"], "garden");
+    EXPECT_EQ(World(garden)["buildings"]["Lawn"], "Ready");
+    EXPECT_EQ(World(garden)["buildings"]["Bench"], "Active");
+    EXPECT_EQ(game.Record("garden")["Data"].size(), 1u) << "shown, so unlocked";
+    EXPECT_EQ(game.Record("room")["Data"].size(), 10u) << "the room keeps all it has";
+
+    // Up and a little left across the lawn to the gate at the back, and stand there.
+    script += Drag(7, -37, 93, 2.6);
+    const Json left = Replay(12.5, script);
+    EXPECT_EQ(left["panels"]["current"], "StartPanel");
+    EXPECT_FALSE(left["meta"].contains("world"));
+    EXPECT_EQ(left["meta"]["location"], "garden") << "the garden stays current";
+    fs::remove_all(begin);
 }
 
 // A room record cut short or overwritten: set aside with an error line, the room starts afresh, and
