@@ -10,11 +10,14 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "app/assets_folder.h"
+#include "app/autoplay/bot.h"
+#include "app/autoplay/level_tally.h"
 #include "app/options.h"
 #include "engine/content/boot.h"
 #include "engine/content/json.h"
@@ -25,6 +28,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/quoted.h"
@@ -116,7 +120,8 @@ int main(int argc, char** argv) {
     else
         engine::Log::Warning("the data folder " + engine::DataFolder::Path() +
                              " is read-only: the game runs, but progress will not be saved");
-    engine::Random::Seed(opt.seed ? *opt.seed : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const std::uint64_t seed = opt.seed ? *opt.seed : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine::Random::Seed(seed);
     auto& prefs = engine::Preferences::Instance();
     prefs.Load(engine::DataFolder::Path());
 
@@ -174,6 +179,22 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The bot and the record of finished levels.
+    std::unique_ptr<autoplay::Bot> bot;
+    std::unique_ptr<autoplay::LevelTally> tally;
+    if (!opt.autoplay.empty() || opt.levels) {
+        tally = std::make_unique<autoplay::LevelTally>();
+        if (!opt.autoplay.empty()) {
+            autoplay::Style style = autoplay::Style::Good;
+            autoplay::ParseStyle(opt.autoplay, style);
+            bot = std::make_unique<autoplay::Bot>(style, seed);
+        }
+        engine::StateDump::AddSection("autoplay", [&tally, &bot] {
+            if (bot) tally->AddFaults(bot->Faults());
+            return tally->ToJson();
+        });
+    }
+
     int startIndex = 0;
     if (!opt.scene.empty()) {
         auto list = world.BuildList();
@@ -217,8 +238,17 @@ int main(int argc, char** argv) {
                                              *opt.seconds - 1e-9);
         if (lastFrame && realTime && !opt.screenshot.empty() && !shotRequested)
             shotRequested = render->RequestScreenshot(opt.screenshot);
+        if (bot) bot->BeforeFrame();
+        const auto stepStart = clock::now();
         world.Step(dt);
+        if (tally) tally->NoteFrame(std::chrono::duration<double>(clock::now() - stepStart).count());
         ++frames;
+        if (opt.levels && tally->Finished() >= *opt.levels) break;
+        if (bot && bot->GaveUp()) {
+            engine::Log::Error("autoplay: the game cannot go on: " + (bot->Faults().empty() ? std::string("?") : bot->Faults().back()));
+            exitCode = 1;
+            break;
+        }
     }
 
     if (realTime && !opt.screenshot.empty() && !shotRequested && render->RequestScreenshot(opt.screenshot)) {
@@ -239,5 +269,6 @@ int main(int argc, char** argv) {
             engine::Log::Warning("window: cannot remember the window: " + saveError);
     }
     prefs.Save();
+    engine::BackgroundWriter::Instance().Flush();  // every change the run made is on disk before it ends
     return exitCode;
 }

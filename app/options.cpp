@@ -31,6 +31,9 @@ std::string Usage() {
            "                       tracks of the levels before it are laid first, as consecutive play would\n"
            "  --segments A,B,...   play a track of exactly these catalogue segments between a start segment and\n"
            "                       the finish connector; a name is a segment file (glass_a) or a kind (Glass)\n"
+           "  --autoplay[=STYLE]   a bot plays through the pointer as a person would; STYLE good (default) or poor\n"
+           "  --levels N           stop after N finished levels (won or lost); with --autoplay the run's record\n"
+           "                       is the \"autoplay\" section of --state-out\n"
            "  --ads SETTINGS       the ad network's loads for this run: fill=0..1, latency=SECONDS,\n"
            "                       fail=0|1 (1: every load fails), countdown=SECONDS, e.g. fill=0.8,latency=0.3,fail=0\n"
            "  --remote-config SRC  fetch the remote configuration from this JSON file or http(s) address\n"
@@ -153,6 +156,19 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string* error) {
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
+        } else if (a == "--autoplay" || a.rfind("--autoplay=", 0) == 0) {
+            o.autoplay = a == "--autoplay" ? "good" : a.substr(std::strlen("--autoplay="));
+            if (o.autoplay != "good" && o.autoplay != "poor") {
+                *error = "--autoplay takes the style good or poor, not \"" + o.autoplay + "\"";
+                return false;
+            }
+        } else if (a == "--levels") {
+            if (!(v = value(i, "--levels"))) return false;
+            if (!ParseInt(v, n) || n < 1 || n > 1000000) {
+                *error = "--levels takes a number of levels from 1, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            o.levels = int(n);
         } else if (a == "--ads") {
             if (!(v = value(i, "--ads"))) return false;
             std::string why;

@@ -27,6 +27,8 @@ struct Options {
     std::optional<int> printTracks;  // print the tracks of levels 1..N as JSON and exit
     std::optional<int> level;        // start at this level (the saved progress becomes N - 1)
     std::vector<std::string> segments;  // play a track of exactly these catalogue segments
+    std::string autoplay;               // the bot's style ("good", "poor"); empty: no bot
+    std::optional<int> levels;          // stop after this many finished levels
     engine::ServiceCommandLine services;  // --ads, --remote-config
 };
 

@@ -1,6 +1,7 @@
 // The dressed figure: the one-off cost of building every style (paid by the first figure of a run,
 // in its own process here so nothing is built yet), dressing it in another outfit, and deforming
-// every piece of a dressed figure for one drawn frame.
+// every piece of a dressed figure for one drawn frame on the CPU, beside what the frame costs the
+// CPU when the GPU deforms it.
 #include <benchmark/benchmark.h>
 
 #include "engine/render/body_mesh.h"
@@ -56,5 +57,24 @@ void BM_DressedFigureBake(benchmark::State& state) {
     state.counters["vertices"] = double(vertices);
 }
 BENCHMARK(BM_DressedFigureBake)->Unit(benchmark::kMicrosecond);
+
+// What drawing the same figure costs the CPU now that the GPU deforms it: each piece's pose for the
+// frame (its bones' matrices and the blend-shape weights it follows), beside the bake above.
+void BM_DressedFigureGpuPose(benchmark::State& state) {
+    test::TestWorld tw;
+    auto* figure = tw->CreateEntity("Heroine")->AddComponent<BodyFigure>();
+    figure->SetTop(5);
+    figure->SetBottom(3);
+    figure->Body()->SetBlendShapeWeight(GrowBlendShape, 180);
+    std::vector<SkinnedMeshRenderer*> pieces = {figure->Body(), figure->TopRenderer(), figure->BottomRenderer(),
+                                                figure->ShoesRenderer(0)};
+    for (auto _ : state)
+        for (SkinnedMeshRenderer* r : pieces) {
+            r->PrepareDraw();
+            benchmark::DoNotOptimize(r->DrawSkin());
+        }
+    if (!figure->Body()->DrawSkin()) state.SkipWithError("the body is not deformed on the GPU");
+}
+BENCHMARK(BM_DressedFigureGpuPose)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -124,6 +124,22 @@ std::shared_ptr<InstanceRequest> InstantiateAsync(const std::string& path, const
     return InstantiateAsync(load, position, rotation, parent);
 }
 
+std::shared_ptr<InstanceRequest> InstantiateLoaded(const TemplateLoad& load, const Vec3& position, const Quat& rotation,
+                                                   Entity* parent) {
+    auto req = std::make_shared<InstanceRequest>();
+    req->status = AsyncStatus::Failed;
+    if (load.status != AsyncStatus::Succeeded || load.released || !load.result) {
+        req->error = load.released ? "the template was released" : "the template \"" + load.path + "\" has not loaded";
+    } else if (Entity* e = Instantiate(*load.result, position, rotation, parent)) {
+        req->result = e;
+        req->status = AsyncStatus::Succeeded;
+        S().instances.emplace_back(e);
+    } else {
+        req->error = "instantiation of \"" + load.path + "\" failed";
+    }
+    return req;
+}
+
 bool ReleaseInstance(Entity* instance) {
     if (!instance) return false;
     auto& list = S().instances;

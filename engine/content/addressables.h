@@ -1,6 +1,7 @@
 #pragma once
 // Addressable content: templates loaded and instantiated asynchronously by path, and released.
-// Completions arrive on the main thread at the end of a later frame, in request order.
+// Completions arrive on the main thread at the end of a later frame, in request order; a template
+// that has loaded can also be instantiated at once (InstantiateLoaded).
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,11 @@ std::shared_ptr<InstanceRequest> InstantiateAsync(const std::string& path, const
                                                   const Quat& rotation, Entity* parent = nullptr);
 std::shared_ptr<InstanceRequest> InstantiateAsync(const std::shared_ptr<TemplateLoad>& load, const Vec3& position,
                                                   const Quat& rotation, Entity* parent = nullptr);
+// An instance of a template that has loaded, made at once (the request returns done, its
+// `completed` not called): what places content whose template was loaded ahead of time. A load
+// that has not succeeded gives a failed request.
+std::shared_ptr<InstanceRequest> InstantiateLoaded(const TemplateLoad& load, const Vec3& position, const Quat& rotation,
+                                                   Entity* parent = nullptr);
 // Destroys an instance created here; an entity the content system did not create is left alone
 // (returns false).
 bool ReleaseInstance(Entity* instance);

@@ -19,7 +19,9 @@ void Entity::SetLayer(int layer) {
         Log::Error("layer " + std::to_string(layer) + " is out of range 0..31 on \"" + name_ + "\"");
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    transform_.NotifyObservers(false);  // culling and collision filters follow the layer
 }
 
 void Entity::SetLayerRecursively(int layer) {

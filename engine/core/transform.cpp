@@ -1,5 +1,7 @@
 #include "engine/core/transform.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/entity.h"
@@ -9,9 +11,24 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-    if (dirty_) return;  // descendants of a dirty node are dirty already
+    // Descendants of a dirty node are dirty already, and their watchers were told when they became so.
+    if (dirty_) return;
     dirty_ = true;
+    for (auto* o : observers_) o->TransformChanged(*this);
     for (auto& c : children_) c->transform_.MarkDirty();
+}
+
+void Transform::AddObserver(TransformObserver& o) {
+    if (std::find(observers_.begin(), observers_.end(), &o) == observers_.end()) observers_.push_back(&o);
+    LocalToWorld();
+}
+
+void Transform::RemoveObserver(TransformObserver& o) { std::erase(observers_, &o); }
+
+void Transform::NotifyObservers(bool withDescendants) {
+    for (auto* o : observers_) o->TransformChanged(*this);
+    if (withDescendants)
+        for (auto& c : children_) c->transform_.NotifyObservers(true);
 }
 
 void Transform::Recompute() const {
@@ -193,6 +210,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                            parentScale.z != 0 ? scale.z / parentScale.z : scale.z});
     }
     MarkDirty();
+    NotifyObservers();  // the parent itself changed, even where the placement did not
 }
 
 }  // namespace engine

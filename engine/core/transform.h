@@ -10,8 +10,23 @@
 namespace engine {
 
 class Entity;
+class Transform;
 
 enum class Space { World, Self };
+
+// Told when a transform's world placement may have changed (it or an ancestor moved, turned,
+// scaled or was reparented) or its entity changed layer. Systems that cache what follows from a
+// placement (render bounds, physics objects) watch with it instead of comparing every frame.
+// One notice covers every change until someone reads the world placement again, so a watcher reads
+// LocalToWorld() (or Position()...) when it handles a notice, later: during the notice the
+// hierarchy is half marked, so TransformChanged only records that it has work to do.
+class TransformObserver {
+public:
+    virtual void TransformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformObserver() = default;
+};
 
 class Transform {
 public:
@@ -73,6 +88,14 @@ public:
     // Path of names below this transform, "A/B/C".
     Transform* Find(std::string_view path) const;
 
+    // Watchers of this transform; a watcher must stop watching before it or the transform goes.
+    // Reads the world placement, so the next change notifies.
+    void AddObserver(TransformObserver& o);
+    void RemoveObserver(TransformObserver& o);
+    // Tells the watchers of this transform (and of its descendants) of a change they cannot see in
+    // the placement: a new parent, a layer.
+    void NotifyObservers(bool withDescendants = true);
+
 private:
     friend class Entity;
     friend class Scene;
@@ -90,6 +113,7 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
+    std::vector<TransformObserver*> observers_;
 };
 
 }  // namespace engine

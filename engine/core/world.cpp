@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/component.h"
 #include "engine/core/entity.h"
@@ -108,6 +110,7 @@ void World::Step(float unscaledDelta) {
     g_current = this;
     auto& c = clock_;
     c.frameCount++;
+    loadsDueThisFrame_ = true;
     c.unscaledDeltaTime = unscaledDelta;
     c.unscaledTime += unscaledDelta;
     c.realTime = options_.headless ? c.unscaledTime : WallSeconds();
@@ -115,9 +118,20 @@ void World::Step(float unscaledDelta) {
     c.deltaTime = scaled;
     c.time += scaled;
 
+    const bool profiling = profiling_;
+    double mark = profiling ? WallSeconds() : 0;
+    // Seconds since the previous mark (profiling only).
+    auto lap = [&] {
+        double now = WallSeconds(), d = now - mark;
+        mark = now;
+        return d;
+    };
+    double input = 0;
     for (auto& s : systems_) s->Input();
     RunStarts();
-    RunFixedSteps();
+    if (profiling) input = lap();
+    int fixedSteps = RunFixedSteps();
+    if (profiling) profile_.fixedSteps = lap(), profile_.fixedStepCount = fixedSteps;
     c.deltaTime = scaled;
 
     RunStarts();
@@ -127,7 +141,9 @@ void World::Step(float unscaledDelta) {
     Dispatch(Hook::Late);
     for (auto& s : systems_) s->LateUpdate();
     for (auto& s : systems_) s->Cameras();
+    if (profiling) profile_.update = input + lap();
     for (auto& s : systems_) s->Render();
+    if (profiling) profile_.render = lap();
     c.inEndOfFrame = true;
     RunRoutines(RoutinePhase::EndOfFrame);
     c.inEndOfFrame = false;
@@ -141,11 +157,13 @@ void World::Step(float unscaledDelta) {
     FinishLoads();
     FlushDestroys();
     CompactDispatch();
+    if (profiling) profile_.endOfFrame = lap();
     g_current = saved ? saved : this;
 }
 
-void World::RunFixedSteps() {
+int World::RunFixedSteps() {
     auto& c = clock_;
+    int steps = 0;
     c.fixedAccumulator += c.deltaTime;
     // Float noise must not drop a step that is due (60 fps frames add up to 0.02 exactly in theory).
     while (c.fixedAccumulator >= c.fixedDeltaTime - 1e-6) {
@@ -158,8 +176,10 @@ void World::RunFixedSteps() {
         for (auto& s : systems_) s->FixedStep(c.fixedDeltaTime);
         RunRoutines(RoutinePhase::Fixed);
         c.inFixedStep = false;
+        ++steps;
     }
     if (c.fixedAccumulator < 0) c.fixedAccumulator = 0;
+    return steps;
 }
 
 void World::RunStarts() {
@@ -176,10 +196,42 @@ void World::RunStarts() {
     }
 }
 
+namespace {
+// Bits of World::HooksOf, in the order of World::Hook.
+constexpr std::uint8_t kFixedHook = 1, kUpdateHook = 2, kLateHook = 4;
+}  // namespace
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+// GCC names the final overrider of a virtual through a bound member pointer: a hook whose
+// overrider is Component's own does nothing and is not called. Elsewhere every hook is called.
+std::uint8_t World::HooksOf(Component& c) {
+    struct NoHooks final : Component {};
+    static std::unordered_map<std::type_index, std::uint8_t> byType;
+    auto [it, added] = byType.try_emplace(typeid(c), 0);
+    if (added) {
+        static NoHooks none;
+        auto differs = [&](void (Component::*hook)()) {
+            return reinterpret_cast<const void*>(c.*hook) != reinterpret_cast<const void*>(none.*hook);
+        };
+        it->second = std::uint8_t((differs(&Component::FixedUpdate) ? kFixedHook : 0) |
+                                  (differs(&Component::Update) ? kUpdateHook : 0) |
+                                  (differs(&Component::LateUpdate) ? kLateHook : 0));
+    }
+    return it->second;
+}
+#pragma GCC diagnostic pop
+#else
+std::uint8_t World::HooksOf(Component&) { return kFixedHook | kUpdateHook | kLateHook; }
+#endif
+
 void World::Dispatch(Hook hook) {
+    auto& list = hooked_[static_cast<int>(hook)];
     // Components enabled during the loop are appended and run once they have started.
-    for (std::size_t i = 0; i < dispatch_.size(); ++i) {
-        Component* comp = dispatch_[i];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* comp = list[i];
         if (!comp || !comp->started_) continue;
         switch (hook) {
             case Hook::Fixed: comp->FixedUpdate(); break;
@@ -192,13 +244,29 @@ void World::Dispatch(Hook hook) {
 void World::CompactDispatch() {
     if (dispatchHoles_ == 0) return;
     std::size_t w = 0;
+    for (auto& list : hooked_) list.clear();
     for (std::size_t r = 0; r < dispatch_.size(); ++r) {
         if (!dispatch_[r]) continue;
         dispatch_[r]->dispatchIndex_ = int(w);
-        dispatch_[w++] = dispatch_[r];
+        dispatchHooks_[w] = dispatchHooks_[r];
+        dispatch_[w] = dispatch_[r];
+        Hooked(w);
+        ++w;
     }
     dispatch_.resize(w);
+    dispatchHooks_.resize(w);
+    hookedIndex_.resize(w);
     dispatchHoles_ = 0;
+}
+
+void World::Hooked(std::size_t entry) {
+    for (int h = 0; h < 3; ++h) {
+        int& slot = hookedIndex_[entry][static_cast<std::size_t>(h)];
+        slot = -1;
+        if (!(dispatchHooks_[entry] & (1u << h))) continue;
+        slot = static_cast<int>(hooked_[h].size());
+        hooked_[h].push_back(dispatch_[entry]);
+    }
 }
 
 // ---- lifecycle ----------------------------------------------------------------------------
@@ -213,6 +281,9 @@ void World::ActivateComponent(Component& c) {
     c.live_ = true;
     c.dispatchIndex_ = int(dispatch_.size());
     dispatch_.push_back(&c);
+    dispatchHooks_.push_back(HooksOf(c));
+    hookedIndex_.emplace_back();
+    Hooked(dispatch_.size() - 1);
     c.enabling_ = true;
     c.OnEnable();
     c.enabling_ = false;
@@ -226,7 +297,10 @@ void World::DeactivateComponent(Component& c) {
     }
     c.live_ = false;
     if (c.dispatchIndex_ >= 0 && c.dispatchIndex_ < int(dispatch_.size()) && dispatch_[c.dispatchIndex_] == &c) {
-        dispatch_[c.dispatchIndex_] = nullptr;
+        auto entry = static_cast<std::size_t>(c.dispatchIndex_);
+        dispatch_[entry] = nullptr;
+        for (int h = 0; h < 3; ++h)
+            if (int slot = hookedIndex_[entry][static_cast<std::size_t>(h)]; slot >= 0) hooked_[h][static_cast<std::size_t>(slot)] = nullptr;
         ++dispatchHoles_;
     }
     c.dispatchIndex_ = -1;
@@ -514,7 +588,7 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex, LoadSceneM
     auto req = std::make_unique<LoadRequest>();
     req->buildIndex = buildIndex;
     req->mode = mode;
-    req->frame = clock_.frameCount;
+    req->frame = loadsDueThisFrame_ ? clock_.frameCount - 1 : clock_.frameCount;
     req->op = op;
     loads_.push_back(std::move(req));
     return op;
@@ -535,7 +609,7 @@ std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(const std::string& name)
     auto op = std::make_shared<AsyncOperation>();
     auto req = std::make_unique<LoadRequest>();
     req->unloadName = name;
-    req->frame = clock_.frameCount;
+    req->frame = loadsDueThisFrame_ ? clock_.frameCount - 1 : clock_.frameCount;
     req->op = op;
     loads_.push_back(std::move(req));
     return op;
@@ -585,6 +659,7 @@ bool World::BuildScene(Scene& scene, LoadSceneMode mode, std::string* error) {
 }
 
 void World::FinishLoads() {
+    loadsDueThisFrame_ = false;
     if (loads_.empty()) return;
     std::vector<std::unique_ptr<LoadRequest>> due;
     for (auto it = loads_.begin(); it != loads_.end();) {

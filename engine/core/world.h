@@ -1,6 +1,7 @@
 #pragma once
 // The running game: scenes, the frame loop, clocks, systems and deferred work. One world is current
 // at a time; components reach it through World::Current().
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,9 @@ public:
     void SetSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
     void SetBuildList(std::vector<std::string> scenePaths);
     const std::vector<std::string>& BuildList() const { return buildList_; }
+    // A load or unload asked for during a frame completes at that frame's end, after its end-of-frame
+    // routines (a button's restart shows the new scene in the next frame); one asked for between
+    // frames, or while loads are being completed, at the end of the next frame.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     bool LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);  // at once
@@ -113,6 +117,21 @@ public:
     };
     Clock& GetClock() { return clock_; }
 
+    // Where the wall-clock time of the last frame went, measured only while profiling is on
+    // (benchmarks and profile runs; off, a frame reads no clock for it).
+    struct FrameProfile {
+        double fixedSteps = 0;  // seconds: FixedUpdate, physics steps and their callbacks
+        double update = 0;      // input, Update, routines, animators, LateUpdate, cameras
+        double render = 0;      // visibility, planning, drawing and presenting
+        double endOfFrame = 0;  // end-of-frame routines, destroys, completed loads
+        int fixedStepCount = 0;
+        double Total() const { return fixedSteps + update + render + endOfFrame; }
+        double LogicAndPhysics() const { return Total() - render; }
+    };
+    void SetProfiling(bool on) { profiling_ = on; }
+    bool Profiling() const { return profiling_; }
+    const FrameProfile& LastFrameProfile() const { return profile_; }
+
     // Lifecycle plumbing used by Entity and Component.
     void ActivateComponent(Component& c);    // Awake if needed, OnEnable, schedule Start
     void DeactivateComponent(Component& c);  // OnDisable, stop routines
@@ -123,12 +142,14 @@ private:
     friend class Transform;
     struct LoadRequest;
     void RunStarts();
-    void RunFixedSteps();
+    int RunFixedSteps();  // how many ran
     enum class RoutinePhase { Fixed, Update, EndOfFrame };
     void RunRoutines(RoutinePhase phase);
     enum class Hook { Fixed, Update, Late };
     void Dispatch(Hook hook);
     void CompactDispatch();
+    static std::uint8_t HooksOf(Component& c);  // the frame hooks its type overrides
+    void Hooked(std::size_t entry);              // puts a dispatch entry into its hook lists
     void FlushDestroys();
     void FinishLoads();
     bool BuildScene(Scene& scene, LoadSceneMode mode, std::string* error);
@@ -142,6 +163,9 @@ private:
     Clock clock_;
     bool quitRequested_ = false;
     World* previous_ = nullptr;
+    bool profiling_ = false;
+    bool loadsDueThisFrame_ = false;  // inside a frame, before its loads are completed
+    FrameProfile profile_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;  // load order
     std::unique_ptr<Scene> persistent_;
@@ -151,6 +175,11 @@ private:
     std::vector<std::unique_ptr<LoadRequest>> loads_;
 
     std::vector<Component*> dispatch_;      // live components in enabling order (null = removed)
+    std::vector<std::uint8_t> dispatchHooks_;  // per entry: which frame hooks its type overrides
+    // Per hook, the live components that override it, in enabling order (null = removed), and each
+    // entry's place in those lists.
+    std::vector<Component*> hooked_[3];
+    std::vector<std::array<int, 3>> hookedIndex_;
     std::vector<Ref<Component>> pendingStart_;  // may outlive its components
     std::size_t dispatchHoles_ = 0;
     std::vector<std::pair<Object*, std::shared_ptr<ObjectLife>>> pendingDestroy_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 #include "engine/physics/physic_material.h"
 
 namespace engine {
@@ -39,7 +40,15 @@ struct ObjectSlot {
     PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
 };
 
-struct ColliderSlot {
+// Watches its entity's transform: only colliders that moved are looked at before a step.
+struct ColliderSlot : TransformObserver {
+    void TransformChanged(Transform&) override {
+        if (moveQueued || !moved) return;
+        moveQueued = true;
+        moved->push_back(this);
+    }
+    std::vector<ColliderSlot*>* moved = nullptr;  // the world's queue, while watching
+    bool moveQueued = false;
     Collider* collider = nullptr;
     std::uint64_t id = 0;
     int layer = 0;

@@ -1,4 +1,6 @@
 // Turning Bullet's contact manifolds into trigger and contact callbacks, and delivering them.
+#include <algorithm>
+
 #include "engine/core/entity.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
@@ -16,7 +18,19 @@ ColliderSlot* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int chi
     return nullptr;
 }
 
-void PhysicsWorld::Impl::GatherPairs(std::map<PairKey, Pair>& out) {
+void PhysicsWorld::Impl::GatherPairs(PairList& out) {
+    // Elements left from earlier steps are reused, their contact lists included.
+    std::size_t used = 0, last = 0;
+    auto take = [&](const PairKey& key) -> Pair& {
+        if (used == out.size()) out.emplace_back();
+        auto& [k, p] = out[used];
+        k = key;
+        p.entered = false;
+        p.contacts.clear();
+        p.order = static_cast<std::uint32_t>(used);
+        last = used++;
+        return p;
+    };
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -36,76 +50,114 @@ void PhysicsWorld::Impl::GatherPairs(std::map<PairKey, Pair>& out) {
             ColliderSlot* a = swap ? c1 : c0;
             ColliderSlot* b = swap ? c0 : c1;
             PairKey key{a->id, b->id};
-            auto [it, fresh] = out.try_emplace(key);
-            Pair& p = it->second;
-            if (fresh) {
-                p.trigger = trigger;
-                p.ca.Reset(a->collider);
-                p.cb.Reset(b->collider);
-                p.ra.Reset(a->body ? a->body->rb : nullptr);
-                p.rb.Reset(b->body ? b->body->rb : nullptr);
-                p.velocityA = BodyVelocity(a->body);
-                p.velocityB = BodyVelocity(b->body);
+            // Points of one manifold share their pair; a pair met again in another manifold is
+            // merged into its first entry below.
+            Pair* p = used > 0 && out[last].first == key ? &out[last].second : nullptr;
+            if (!p) {
+                p = &take(key);
+                p->trigger = trigger;
+                p->ca.Reset(a->collider);
+                p->cb.Reset(b->collider);
+                p->ra.Reset(a->body ? a->body->rb : nullptr);
+                p->rb.Reset(b->body ? b->body->rb : nullptr);
+                p->velocityA = BodyVelocity(a->body);
+                p->velocityB = BodyVelocity(b->body);
             }
             if (trigger) continue;
             Vec3 normal = FromBt(pt.m_normalWorldOnB);  // toward body 0
-            p.contacts.push_back({(FromBt(pt.m_positionWorldOnA) + FromBt(pt.m_positionWorldOnB)) * 0.5f, swap ? -normal : normal,
-                                  pt.getDistance()});
+            p->contacts.push_back({(FromBt(pt.m_positionWorldOnA) + FromBt(pt.m_positionWorldOnB)) * 0.5f, swap ? -normal : normal,
+                                   pt.getDistance()});
         }
     }
+    out.resize(used);
+    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) {
+        return x.first < y.first || (x.first == y.first && x.second.order < y.second.order);
+    });
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < out.size(); ++r) {
+        if (w > 0 && out[w - 1].first == out[r].first) {
+            auto& into = out[w - 1].second.contacts;
+            auto& from = out[r].second.contacts;
+            into.insert(into.end(), from.begin(), from.end());
+            continue;
+        }
+        if (w != r) std::swap(out[w], out[r]);
+        ++w;
+    }
+    out.resize(w);
 }
 
-void PhysicsWorld::Impl::QueueStepEvents(std::map<PairKey, Pair>&& now) {
-    for (auto& [key, old] : pairs) {
-        auto it = now.find(key);
-        if ((it == now.end() || it->second.trigger != old.trigger) && old.entered) events.push_back({EventKind::Exit, key, old});
-    }
-    std::vector<PairKey> enters, stays;
-    for (auto& [key, p] : now) {
-        auto it = pairs.find(key);
-        if (it != pairs.end() && it->second.trigger == p.trigger && it->second.entered) {
-            p.entered = true;
-            stays.push_back(key);
+PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::FindPair(const PairKey& key) {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), key, [](const auto& e, const PairKey& k) { return e.first < k; });
+    return it != pairs.end() && it->first == key ? &it->second : nullptr;
+}
+
+void PhysicsWorld::Impl::QueueStepEvents(PairList& now) {
+    // Both lists are sorted: one walk finds the pairs that ended, began and went on.
+    enters.clear();
+    stays.clear();
+    std::size_t i = 0, j = 0;
+    while (i < pairs.size() || j < now.size()) {
+        if (j == now.size() || (i < pairs.size() && pairs[i].first < now[j].first)) {
+            if (pairs[i].second.entered) events.push_back({EventKind::Exit, pairs[i].first, std::move(pairs[i].second)});
+            ++i;
+        } else if (i == pairs.size() || now[j].first < pairs[i].first) {
+            enters.push_back(now[j++].first);
         } else {
-            enters.push_back(key);
+            Pair& old = pairs[i++].second;
+            Pair& p = now[j].second;
+            const PairKey& key = now[j++].first;
+            if (old.trigger == p.trigger && old.entered) {
+                p.entered = true;
+                stays.push_back(key);
+            } else {
+                if (old.entered) events.push_back({EventKind::Exit, key, std::move(old)});
+                enters.push_back(key);
+            }
         }
     }
-    pairs = std::move(now);
+    pairs.swap(now);
     for (auto& k : enters) events.push_back({EventKind::Enter, k, {}});
     for (auto& k : stays) events.push_back({EventKind::Stay, k, {}});
 }
 
 void PhysicsWorld::Impl::EndPairsOf(std::uint64_t id) {
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        if (it->first.a == id || it->first.b == id) {
-            if (it->second.entered) {
-                it->second.contacts.clear();
-                events.push_back({EventKind::Exit, it->first, std::move(it->second)});
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < pairs.size(); ++r) {
+        auto& [key, p] = pairs[r];
+        if (key.a == id || key.b == id) {
+            if (p.entered) {
+                p.contacts.clear();
+                events.push_back({EventKind::Exit, key, std::move(p)});
             }
-            it = pairs.erase(it);
-        } else {
-            ++it;
+            continue;
         }
+        if (w != r) std::swap(pairs[w], pairs[r]);
+        ++w;
     }
+    pairs.resize(w);
     if (!dispatching && !tearingDown) ProcessEvents();
 }
 
 void PhysicsWorld::Impl::ProcessEvents() {
     if (dispatching) return;
     dispatching = true;
-    while (!events.empty()) {
-        Event ev = std::move(events.front());
-        events.pop_front();
-        if (ev.kind == EventKind::Exit) {
-            Deliver(ev.kind, ev.exitState);
+    // Callbacks may queue more events (exits of what they disable): they run in this same loop.
+    while (nextEvent < events.size()) {
+        Event& queued = events[nextEvent++];
+        EventKind kind = queued.kind;
+        if (kind == EventKind::Exit) {
+            Pair gone = std::move(queued.exitState);
+            Deliver(kind, gone);
             continue;
         }
-        auto it = pairs.find(ev.key);
-        if (it == pairs.end()) continue;  // ended by a callback before its turn
-        if (ev.kind == EventKind::Enter) it->second.entered = true;
-        Pair copy = it->second;  // callbacks may change `pairs`
-        Deliver(ev.kind, copy);
+        Pair* p = FindPair(queued.key);
+        if (!p) continue;  // ended by a callback before its turn
+        if (kind == EventKind::Enter) p->entered = true;
+        Deliver(kind, *p);
     }
+    events.clear();
+    nextEvent = 0;
     dispatching = false;
 }
 
@@ -113,7 +165,7 @@ void PhysicsWorld::Impl::DeliverSide(EventKind kind, bool trigger, Collider& sel
                                      const Collision* collision) {
     // Components of the collider's entity, then of its body's entity; a snapshot, since callbacks
     // may add or remove components.
-    std::vector<Ref<Component>> targets;
+    targets.clear();
     auto collect = [&](Entity& e) {
         for (auto& c : e.Components())
             if (!c->IsDestroyRequested()) targets.emplace_back(c.get());
@@ -134,33 +186,39 @@ void PhysicsWorld::Impl::DeliverSide(EventKind kind, bool trigger, Collider& sel
             else ComponentEvents::CollisionExit(*c, *collision);
         }
     }
+    targets.clear();
 }
 
-void PhysicsWorld::Impl::Deliver(EventKind kind, Pair& p) {
-    Collider* a = p.ca.Get();
-    Collider* b = p.cb.Get();
+void PhysicsWorld::Impl::Deliver(EventKind kind, const Pair& pair) {
+    // Callbacks may change or end the pair: what the second side needs is taken first.
+    Ref<Collider> ca = pair.ca, cb = pair.cb;
+    Ref<Rigidbody> ra = pair.ra, rb = pair.rb;
+    const bool trigger = pair.trigger;
+    Collider* a = ca.Get();
+    Collider* b = cb.Get();
     if (!a || !b) return;
-    Collision forA, forB;
-    if (!p.trigger) {
+    if (!trigger) {
         forA.collider = b;
-        forA.rigidbody = p.rb.Get();
+        forA.rigidbody = rb.Get();
         forA.entity = &b->GetEntity();
-        forA.relativeVelocity = p.velocityB - p.velocityA;
+        forA.relativeVelocity = pair.velocityB - pair.velocityA;
         forB.collider = a;
-        forB.rigidbody = p.ra.Get();
+        forB.rigidbody = ra.Get();
         forB.entity = &a->GetEntity();
-        forB.relativeVelocity = p.velocityA - p.velocityB;
-        for (auto& c : p.contacts) {
+        forB.relativeVelocity = pair.velocityA - pair.velocityB;
+        forA.contacts.clear();
+        forB.contacts.clear();
+        for (auto& c : pair.contacts) {
             forA.contacts.push_back({c.point, c.normal, c.separation, a, b});
             forB.contacts.push_back({c.point, -c.normal, c.separation, b, a});
         }
     }
-    DeliverSide(kind, p.trigger, *a, p.ra.Get(), *b, &forA);
-    a = p.ca.Get();
-    b = p.cb.Get();
+    DeliverSide(kind, trigger, *a, ra.Get(), *b, &forA);
+    a = ca.Get();
+    b = cb.Get();
     if (!a || !b) return;
-    forB.rigidbody = p.ra.Get();
-    DeliverSide(kind, p.trigger, *b, p.rb.Get(), *a, &forB);
+    forB.rigidbody = ra.Get();
+    DeliverSide(kind, trigger, *b, rb.Get(), *a, &forB);
 }
 
 }  // namespace engine

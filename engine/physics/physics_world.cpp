@@ -114,7 +114,10 @@ PhysicsWorld::Impl::~Impl() {
     }
     for (auto& c : colliders) {
         if (c->object && c->inWorld) world->removeCollisionObject(c->object.get());
-        if (c->collider) c->collider->slot_ = nullptr, c->collider->world_ = nullptr;
+        if (c->collider) {
+            c->collider->GetEntity().GetTransform().RemoveObserver(*c);
+            c->collider->slot_ = nullptr, c->collider->world_ = nullptr;
+        }
     }
     for (auto& b : bodySlots) {
         if (b->inWorld) world->removeRigidBody(b->body.get());
@@ -499,14 +502,20 @@ void PhysicsWorld::Impl::SyncPlacements() {
     EnsureSettings();
     for (auto& j : joints)
         if (!j->constraint) BuildJoint(*j);
-    for (auto* b : std::vector<BodySlot*>(bodies)) {
-        if (b->rb->GetEntity().GetTransform().Parent() == b->parent) continue;
+    reparented.clear();
+    for (auto* b : bodies)
+        if (b->rb->GetEntity().GetTransform().Parent() != b->parent) reparented.push_back(b);
+    for (auto* b : reparented) {
         b->parent = b->rb->GetEntity().GetTransform().Parent();
         b->depth = Depth(b->rb->GetEntity());
         std::erase(bodies, b);
         InsertBodySorted(b);
     }
-    for (auto& cp : colliders) {
+    // Colliders whose transform moved, was reparented or changed layer, in registration order.
+    syncing.swap(movedColliders);
+    std::sort(syncing.begin(), syncing.end(), [](const ColliderSlot* a, const ColliderSlot* b) { return a->id < b->id; });
+    for (ColliderSlot* cp : syncing) cp->moveQueued = false;
+    for (ColliderSlot* cp : syncing) {
         ColliderSlot& c = *cp;
         Entity& e = c.collider->GetEntity();
         if (e.GetTransform().Parent() != c.parent) {
@@ -541,6 +550,7 @@ void PhysicsWorld::Impl::SyncPlacements() {
         world->updateSingleAabb(c.object.get());
         WakeAround(*c.object);
     }
+    syncing.clear();
     for (auto* b : bodies) {
         btRigidBody& body = *b->body;
         auto& t = b->rb->GetEntity().GetTransform();
@@ -621,9 +631,8 @@ void PhysicsWorld::FixedStep(float dt) {
     i.ApplyMoves(dt);
     i.world->stepSimulation(dt, 0, dt);
     i.WriteBack(dt);
-    std::map<Impl::PairKey, Impl::Pair> now;
-    i.GatherPairs(now);
-    i.QueueStepEvents(std::move(now));
+    i.GatherPairs(i.gathered);
+    i.QueueStepEvents(i.gathered);
     i.ProcessEvents();
 }
 
@@ -690,6 +699,8 @@ void PhysicsWorld::Register(Collider& c) {
     ColliderSlot& slot = *s;
     i.colliders.push_back(std::move(s));
     i.Attach(slot);
+    slot.moved = &i.movedColliders;
+    c.GetEntity().GetTransform().AddObserver(slot);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -697,6 +708,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     ColliderSlot* s = c.slot_;
     if (!s) return;
     std::uint64_t id = s->id;
+    c.GetEntity().GetTransform().RemoveObserver(*s);
+    if (s->moveQueued) std::erase(i.movedColliders, s);
     i.Detach(*s);
     c.slot_ = nullptr;
     c.world_ = nullptr;

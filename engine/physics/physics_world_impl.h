@@ -1,8 +1,6 @@
 #pragma once
 // Internal to engine/physics: the state of PhysicsWorld. Split from physics_world.h so that only
 // this folder sees Bullet.
-#include <deque>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -33,7 +31,10 @@ struct PhysicsWorld::Impl {
         Ref<Rigidbody> ra, rb;
         Vec3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
         std::vector<RawContact> contacts;
+        std::uint32_t order = 0;  // gathering order within a step
     };
+    // Touching pairs sorted by key; two lists swap roles every step, so their storage is reused.
+    using PairList = std::vector<std::pair<PairKey, Pair>>;
     enum class EventKind { Enter, Stay, Exit };
     struct Event {
         EventKind kind;
@@ -74,11 +75,12 @@ struct PhysicsWorld::Impl {
     void SyncPlacements();  // layers, moved transforms, pending joints
     void ApplyMoves(float dt);
     void WriteBack(float dt);
-    void GatherPairs(std::map<PairKey, Pair>& out);
-    void QueueStepEvents(std::map<PairKey, Pair>&& now);
+    void GatherPairs(PairList& out);
+    void QueueStepEvents(PairList& now);  // now becomes `pairs`; the old pairs are left in `now`
+    Pair* FindPair(const PairKey& key);
     void EndPairsOf(std::uint64_t colliderId);
     void ProcessEvents();
-    void Deliver(EventKind kind, Pair& p);
+    void Deliver(EventKind kind, const Pair& p);
     void DeliverSide(EventKind kind, bool trigger, Collider& self, Rigidbody* selfBody, Collider& other,
                      const Collision* collision);
 
@@ -104,9 +106,17 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<detail::BodySlot>> bodySlots;      // registration order
     std::vector<detail::BodySlot*> bodies;                         // parents before children
     std::vector<std::unique_ptr<detail::JointSlot>> joints;
+    std::vector<detail::ColliderSlot*> movedColliders;  // since the last sync, in any order
+    std::vector<detail::ColliderSlot*> syncing;         // reused by SyncPlacements
+    std::vector<detail::BodySlot*> reparented;          // reused by SyncPlacements
 
-    std::map<PairKey, Pair> pairs;
-    std::deque<Event> events;
+    PairList pairs, gathered;
+    std::vector<PairKey> enters, stays;
+    std::vector<Event> events;  // queued from `nextEvent` on
+    std::size_t nextEvent = 0;
+    // Reused while delivering (deliveries never nest: callbacks only queue).
+    Collision forA, forB;
+    std::vector<Ref<Component>> targets;
     bool dispatching = false;
     bool tearingDown = false;
 };

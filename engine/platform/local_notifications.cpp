@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/system.h"
-#include "engine/platform/atomic_file.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/data_folder.h"
 
 namespace engine {
@@ -81,9 +81,8 @@ void LocalNotifications::Save() const {
     for (const Scheduled& s : pending_)
         list.push_back({{"at", IsoTime(s.notification.fireTime)}, {"channel", s.channel}, {"title", s.notification.title},
                         {"text", s.notification.text}});
-    std::string error;
-    if (!AtomicFile::Write(dir + "/" + kStoreFile, list.dump(2) + "\n", &error))
-        Log::Warning("notifications: cannot store the schedule: " + error);
+    BackgroundWriter::Instance().Submit(dir + "/" + kStoreFile, list.dump(2) + "\n", "notifications: cannot store the schedule",
+                                        LogLevel::Warning);
 }
 
 bool LocalNotifications::SendOverDBus(const LocalNotification& n, std::string* error) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/quoted.h"
 
 namespace engine {
@@ -290,6 +291,7 @@ bool Preferences::Load(const std::string& dir) {
     values_.clear();
     dirty_ = false;
     path_ = dir + "/" + kFileName;
+    BackgroundWriter::Instance().Wait(path_);  // read what was last saved there, not what it replaces
     writable_ = AtomicFile::FolderWritable(dir);
 
     std::string text, error;
@@ -340,20 +342,28 @@ bool Preferences::Load(const std::string& dir) {
     return false;
 }
 
-bool Preferences::Save() {
-    if (!dirty_) return true;
+bool Preferences::Submit() {
     if (!writable_) return false;  // a read-only folder: said once at start-up, not at every change
     if (path_.empty()) {
         Log::Error("preferences: no folder loaded; nothing saved");
         return false;
     }
-    std::string error;
-    if (!AtomicFile::Write(path_, ToJson().dump(1, '\t') + "\n", &error)) {
-        Log::Error("preferences: could not save: " + error);
-        return false;
-    }
+    if (dirty_) BackgroundWriter::Instance().Submit(path_, ToJson().dump(1, '\t') + "\n", "preferences: could not save");
     dirty_ = false;
     return true;
+}
+
+bool Preferences::Save() {
+    if (!dirty_ && path_.empty()) return true;
+    if (!dirty_) BackgroundWriter::Instance().Retry(path_);  // a background write that failed
+    else if (!Submit()) return false;
+    if (BackgroundWriter::Instance().Wait(path_)) return true;
+    dirty_ = true;  // the writer said why; the values wait for the next try
+    return false;
+}
+
+void Preferences::SaveInBackground() {
+    if (dirty_) Submit();
 }
 
 }  // namespace engine

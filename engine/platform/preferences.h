@@ -66,10 +66,15 @@ public:
     // at all is renamed aside and the store starts empty.
     bool Load(const std::string& dir);
 
-    // Writes the whole store atomically when anything changed since the last Load or Save. Returns
-    // false (with an error line) when it could not; the values stay in memory for a later try. In a
-    // folder that was read-only at Load it returns false quietly (the caller says so once).
+    // Writes the whole store atomically when anything changed since the last Load or Save, and
+    // waits until it is on disk. Returns false (with an error line) when it could not; the values
+    // stay in memory for a later try. In a folder that was read-only at Load it returns false
+    // quietly (the caller says so once).
     bool Save();
+    // The same write without the wait: the content goes to the BackgroundWriter, which makes it
+    // durable off this thread (changes made before it writes share one write). What a change
+    // during play calls; a failure is logged there and the next save or Flush tries again.
+    void SaveInBackground();
 
     // Every key with its value, keys sorted, in the file's form.
     nlohmann::json ToJson() const;
@@ -79,6 +84,7 @@ public:
 private:
     using Value = std::variant<int32_t, float, std::string>;
     bool Put(std::string_view key, Value value);
+    bool Submit();  // hands a changed store to the writer; false where nothing can be saved
 
     std::map<std::string, Value, std::less<>> values_;
     std::string path_;

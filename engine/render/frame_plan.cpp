@@ -43,15 +43,34 @@ SceneLighting ResolveLighting(const RenderSettings* settings, const std::vector<
     return l;
 }
 
-bool CameraSees(const Camera& camera, const Frustum& frustum, const Vec3& cameraPos, int layer, const Bounds& b) {
-    if (!(camera.cullingMask & (1u << (layer & 31)))) return false;
+CameraCull CameraCull::Of(const Camera& camera) {
+    CameraCull c;
+    c.mask = camera.cullingMask;
+    c.hasLimits = camera.layerCullDistances.size() == 32;
+    if (c.hasLimits) std::copy(camera.layerCullDistances.begin(), camera.layerCullDistances.end(), c.limits.begin());
+    return c;
+}
+
+namespace {
+bool Sees(std::uint32_t mask, float limit, const Frustum& frustum, const Vec3& cameraPos, int layer, const Bounds& b) {
+    if (!(mask & (1u << (layer & 31)))) return false;
     if (!frustum.Intersects(b.center, b.extents)) return false;
-    float limit = camera.layerCullDistances.size() == 32 ? camera.layerCullDistances[static_cast<std::size_t>(layer & 31)] : 0;
     if (limit > 0) {
         Vec3 closest = glm::clamp(cameraPos, b.Min(), b.Max());
         if (glm::length(closest - cameraPos) > limit) return false;
     }
     return true;
+}
+}  // namespace
+
+bool CameraSees(const Camera& camera, const Frustum& frustum, const Vec3& cameraPos, int layer, const Bounds& b) {
+    float limit = camera.layerCullDistances.size() == 32 ? camera.layerCullDistances[static_cast<std::size_t>(layer & 31)] : 0;
+    return Sees(camera.cullingMask, limit, frustum, cameraPos, layer, b);
+}
+
+bool CameraSees(const CameraCull& cull, const Frustum& frustum, const Vec3& cameraPos, int layer, const Bounds& b) {
+    float limit = cull.hasLimits ? cull.limits[static_cast<std::size_t>(layer & 31)] : 0;
+    return Sees(cull.mask, limit, frustum, cameraPos, layer, b);
 }
 
 void FramePlanner::Pack(std::vector<Item>& items, std::vector<DrawGroup>& groups, std::vector<Mat4>& instances) {
@@ -72,6 +91,11 @@ void FramePlanner::Pack(std::vector<Item>& items, std::vector<DrawGroup>& groups
 
 void FramePlanner::Build(const std::vector<Renderer*>& renderers, Camera& camera, const SceneLighting& lighting,
                          long long frame, FramePlan& out) {
+    Begin(camera, lighting, out);
+    Collect(renderers, frame, out);
+}
+
+void FramePlanner::Begin(Camera& camera, const SceneLighting& lighting, FramePlan& out) {
     out.camera = &camera;
     out.view = camera.ViewMatrix();
     out.projection = camera.ProjectionMatrix();
@@ -88,19 +112,22 @@ void FramePlanner::Build(const std::vector<Renderer*>& renderers, Camera& camera
     shadowItems_.clear();
     sortedTransparent_.clear();
 
-    Frustum frustum = Frustum::FromMatrix(out.viewProjection);
-    bool shadows = lighting.sunOn && lighting.shadows;
-    if (shadows)
+    frustum_ = Frustum::FromMatrix(out.viewProjection);
+    shadows_ = lighting.sunOn && lighting.shadows;
+    if (shadows_)
         out.shadows = FitShadowCascades(camera, out.view, lighting.sunDirection,
                                         std::min(ShadowDistance, lighting.fog ? lighting.fogEnd : ShadowDistance), ShadowMapSize);
+}
 
+void FramePlanner::Collect(const std::vector<Renderer*>& renderers, long long frame, FramePlan& out) {
+    Camera& camera = *out.camera;
     groupIndex_.clear();
     for (Renderer* r : renderers) {
         if (!r->Enabled()) continue;
         int layer = r->GetEntity().Layer();
-        Bounds b = r->WorldBounds();
-        bool seen = CameraSees(camera, frustum, out.cameraPosition, layer, b);
-        bool casts = shadows && r->castShadows && out.shadows.Reaches(b.center, b.extents);
+        const Bounds& b = r->CullingBounds();
+        bool seen = CameraSees(camera, frustum_, out.cameraPosition, layer, b);
+        bool casts = shadows_ && r->castShadows && out.shadows.Reaches(b.center, b.extents);
         if (!seen && !casts) continue;
         if (r->preparedFrame_ != frame) {
             r->PrepareDraw();
@@ -110,12 +137,13 @@ void FramePlanner::Build(const std::vector<Renderer*>& renderers, Camera& camera
         if (!mesh || mesh->indices.empty()) continue;
         Mat4 model = r->DrawMatrix();
         bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+        const SkinPose* skin = r->DrawSkin();
         auto subMeshes = static_cast<std::uint32_t>(mesh->SubMeshCount());
         if (casts) {
             for (std::uint32_t s = 0; s < subMeshes; ++s) {
-                Key key{mesh->Id(), s, nullptr, false, false};
+                Key key{mesh->Id(), s, nullptr, false, false, skin};
                 auto [it, added] = groupIndex_.try_emplace(key, static_cast<std::uint32_t>(out.shadowCasters.size()));
-                if (added) out.shadowCasters.push_back({mesh, s, nullptr, false, 0, 0});
+                if (added) out.shadowCasters.push_back({mesh, s, nullptr, false, 0, 0, false, skin});
                 shadowItems_.push_back({it->second, model});
             }
         }
@@ -130,12 +158,12 @@ void FramePlanner::Build(const std::vector<Renderer*>& renderers, Camera& camera
             std::uint32_t s = std::min(i, subMeshes - 1);
             if (m->transparent) {
                 float d = glm::length(b.center - out.cameraPosition);
-                sortedTransparent_.push_back({d, DrawGroup{mesh, s, m, r->receiveShadows, 0, 1, mirrored}, model});
+                sortedTransparent_.push_back({d, DrawGroup{mesh, s, m, r->receiveShadows, 0, 1, mirrored, skin}, model});
                 continue;
             }
-            Key key{mesh->Id() | (1ull << 63), s, m, r->receiveShadows, mirrored};
+            Key key{mesh->Id() | (1ull << 63), s, m, r->receiveShadows, mirrored, skin};
             auto [it, added] = groupIndex_.try_emplace(key, static_cast<std::uint32_t>(out.opaque.size()));
-            if (added) out.opaque.push_back({mesh, s, m, r->receiveShadows, 0, 0, mirrored});
+            if (added) out.opaque.push_back({mesh, s, m, r->receiveShadows, 0, 0, mirrored, skin});
             items_.push_back({it->second, model});
         }
     }

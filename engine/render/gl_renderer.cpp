@@ -14,6 +14,34 @@ namespace engine {
 
 namespace {
 
+// Blend shapes, then bones, as SkinnedMeshRenderer::BakeMesh does on the CPU; only the programs
+// that draw deformed meshes have it. A shape's offsets are a vertex attribute (a mesh with fewer
+// shapes leaves the others off, and an attribute that is off reads zero); uShapeWeights holds the
+// weights over 100. Without bones (uBoneCount 0) the draw's model matrix places the mesh.
+const char* DeformVertex = R"(
+#ifdef DEFORM
+layout(location = 8) in uvec2 aBones;
+layout(location = 9) in vec2 aBoneWeights;
+layout(location = 10) in vec3 aShape0;
+layout(location = 11) in vec3 aShape1;
+layout(location = 12) in vec3 aShape2;
+layout(location = 13) in vec3 aShape3;
+uniform int uBoneCount;
+uniform mat4 uBones[32];
+uniform vec4 uShapeWeights;
+void Deform(inout vec3 pos, inout vec3 normal) {
+    pos += aShape0 * uShapeWeights.x + aShape1 * uShapeWeights.y + aShape2 * uShapeWeights.z + aShape3 * uShapeWeights.w;
+    if (uBoneCount > 0) {
+        mat4 skin = uBones[min(aBones.x, 31u)] * aBoneWeights.x + uBones[min(aBones.y, 31u)] * aBoneWeights.y;
+        pos = (skin * vec4(pos, 1.0)).xyz;
+        normal = mat3(skin) * normal;
+    }
+}
+#else
+void Deform(inout vec3 pos, inout vec3 normal) {}
+#endif
+)";
+
 const char* MeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -30,13 +58,15 @@ out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 void main() {
-    vec4 world = aModel * vec4(aPos, 1.0);
+    vec3 pos = aPos, normal = aNormal;
+    Deform(pos, normal);
+    vec4 world = aModel * vec4(pos, 1.0);
     float dz = world.z - OffsetZ;
     world.y -= _Curvature * dz * dz;
     mat3 m = mat3(aModel);
     // Cofactor matrix: normals stay perpendicular under non-uniform scale.
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vNormal = cof * aNormal * sign(dot(cross(m[0], m[1]), m[2]));
+    vNormal = cof * normal * sign(dot(cross(m[0], m[1]), m[2]));
     vWorld = world.xyz;
     vUV = aUV * MAIN_ST.xy + MAIN_ST.zw + uScroll;
     vColor = aColor;
@@ -172,7 +202,11 @@ const char* ShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uCasterViewProj;
-void main() { gl_Position = uCasterViewProj * aModel * vec4(aPos, 1.0); }
+void main() {
+    vec3 pos = aPos, normal = vec3(0.0, 1.0, 0.0);
+    Deform(pos, normal);
+    gl_Position = uCasterViewProj * aModel * vec4(pos, 1.0);
+}
 )";
 
 const char* ShadowFragment = R"(
@@ -207,6 +241,12 @@ struct Vertex {
     float uv[2];
     std::uint8_t color[4];
 };
+
+struct SkinVertex {
+    std::uint16_t bones[2];
+    float weights[2];
+};
+constexpr int ShapeAttribute = 10;  // the first blend shape's location
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(Math::Clamp01(v) * 255.0f + 0.5f); }
 
@@ -262,13 +302,19 @@ bool GlRenderer::Build(Program& p, const std::string& vs, const std::string& fs,
 
 bool GlRenderer::Init(std::string* error) {
     const std::string head = "#version 330 core\n";
-    auto mesh = [&](Program& p, const char* defines) {
-        return Build(p, head + defines + MeshVertex, head + defines + MeshFragment, error);
+    // Each mesh program twice: for plain meshes, and with the deformation for skinned ones.
+    auto mesh = [&](Program (&p)[2], const std::string& defines) {
+        for (int d = 0; d < 2; ++d) {
+            std::string all = head + defines + (d ? "#define DEFORM\n" : "");
+            if (!Build(p[d], all + DeformVertex + MeshVertex, all + MeshFragment, error)) return false;
+        }
+        return true;
     };
     if (!mesh(unlit_, "#define MAIN_ST _MainTex_ST\n") || !mesh(lit_, "#define MAIN_ST _MainTex_ST\n#define LIT\n") ||
         !mesh(scroll_, "#define MAIN_ST _Texture_ST\n#define LIT\n") ||
         !Build(sky_, head + SkyVertex, head + SkyFragment, error) ||
-        !Build(shadow_, head + ShadowVertex, head + ShadowFragment, error) ||
+        !Build(shadow_[0], head + DeformVertex + ShadowVertex, head + ShadowFragment, error) ||
+        !Build(shadow_[1], head + "#define DEFORM\n" + DeformVertex + ShadowVertex, head + ShadowFragment, error) ||
         !Build(overlay_, head + OverlayVertexShader, head + OverlayFragment, error))
         return false;
 
@@ -336,14 +382,12 @@ std::string GlRenderer::DriverName() const {
 
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
-    for (auto& [id, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [id, m] : meshes_) Release(m);
     for (auto* cache : {&textures_, &overlayTextures_})
         for (auto& [k, t] : *cache) glDeleteTextures(1, &t.id);
-    for (Program* p : {&unlit_, &lit_, &scroll_, &sky_, &shadow_, &overlay_}) glDeleteProgram(p->id);
+    for (Program* p : {&unlit_[0], &unlit_[1], &lit_[0], &lit_[1], &scroll_[0], &scroll_[1], &sky_, &shadow_[0],
+                       &shadow_[1], &overlay_})
+        glDeleteProgram(p->id);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -354,14 +398,15 @@ GlRenderer::~GlRenderer() {
     ReleaseTarget();
 }
 
-GlRenderer::Program& GlRenderer::ProgramFor(ShaderType shader) {
+GlRenderer::Program& GlRenderer::ProgramFor(ShaderType shader, bool deformed) {
+    int d = deformed ? 1 : 0;
     switch (shader) {
-        case ShaderType::Unlit: return unlit_;
-        case ShaderType::LitScroll: return scroll_;
+        case ShaderType::Unlit: return unlit_[d];
+        case ShaderType::LitScroll: return scroll_[d];
         case ShaderType::Sky: return sky_;
         case ShaderType::Lit: break;
     }
-    return lit_;
+    return lit_[d];
 }
 
 GlRenderer::GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -404,17 +449,69 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh)
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb), v.data(), GL_DYNAMIC_DRAW);
         g.vertexBytes = vb;
     } else {
+        // A fresh store first (orphaning): drivers then never write into one a queued draw still reads.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertexBytes), nullptr, GL_DYNAMIC_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), v.data());
     }
     if (ib > g.indexBytes) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ib), mesh->indices.data(), GL_DYNAMIC_DRAW);
         g.indexBytes = ib;
     } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indexBytes), nullptr, GL_DYNAMIC_DRAW);
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), mesh->indices.data());
     }
+    UploadDeformation(g, *mesh);
     g.mesh = mesh;
     g.version = mesh->Version();
     return g;
+}
+
+void GlRenderer::UploadDeformation(GpuMesh& g, const Mesh& mesh) {
+    // The VAO is bound.
+    const std::size_t n = mesh.positions.size();
+    if (!mesh.boneWeights.empty()) {
+        std::vector<SkinVertex> skin(n);
+        for (std::size_t i = 0; i < n && i < mesh.boneWeights.size(); ++i) {
+            const BoneWeight& w = mesh.boneWeights[i];
+            skin[i] = {{w.bone0, w.bone1}, {w.weight0, w.weight1}};
+        }
+        if (!g.skinVbo) glGenBuffers(1, &g.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinVertex)), skin.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(8);
+        glVertexAttribIPointer(8, 2, GL_UNSIGNED_SHORT, sizeof(SkinVertex), reinterpret_cast<void*>(offsetof(SkinVertex, bones)));
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 2, GL_FLOAT, GL_FALSE, sizeof(SkinVertex), reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
+    } else {
+        glDisableVertexAttribArray(8);
+        glDisableVertexAttribArray(9);
+    }
+    // Every shape's offset for every vertex (zero where a shape leaves it), shape after shape.
+    std::size_t shapes = std::min(mesh.blendShapes.size(), SkinPose::MaxBlendShapes);
+    for (std::size_t s = 0; s < SkinPose::MaxBlendShapes; ++s) glDisableVertexAttribArray(ShapeAttribute + static_cast<GLuint>(s));
+    if (shapes == 0) return;
+    std::vector<Vec3> deltas(shapes * n, Vec3(0.0f));
+    for (std::size_t s = 0; s < shapes; ++s) {
+        const BlendShape& shape = mesh.blendShapes[s];
+        for (std::size_t k = 0; k < shape.indices.size() && k < shape.deltas.size(); ++k)
+            if (shape.indices[k] < n) deltas[s * n + shape.indices[k]] = shape.deltas[k];
+    }
+    if (!g.shapeVbo) glGenBuffers(1, &g.shapeVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.shapeVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(deltas.size() * sizeof(Vec3)), deltas.data(), GL_STATIC_DRAW);
+    for (std::size_t s = 0; s < shapes; ++s) {
+        auto location = ShapeAttribute + static_cast<GLuint>(s);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), reinterpret_cast<void*>(s * n * sizeof(Vec3)));
+    }
+}
+
+void GlRenderer::Release(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
+    if (m.shapeVbo) glDeleteBuffers(1, &m.shapeVbo);
 }
 
 unsigned GlRenderer::TextureFor(const OverlayTexture* image, bool repeat) {
@@ -453,8 +550,29 @@ void GlRenderer::BindInstances(GpuMesh& gm, std::uint32_t firstInstance) {
         glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4), reinterpret_cast<void*>(base + sizeof(Vec4) * c));
 }
 
-void GlRenderer::DrawInstances(const DrawGroup& g) {
+void GlRenderer::SetDeformation(Program& p, const SkinPose& skin) {
+    // Uniforms are set only when their values change: a figure's clothes share her skeleton and
+    // weights, and each change makes the driver upload the program's uniforms again.
+    std::size_t bones = std::min(skin.bones.size(), SkinPose::MaxBones);
+    if (p.boneCount != int(bones)) {
+        glUniform1i(p.Loc("uBoneCount"), int(bones));
+        p.boneCount = int(bones);
+    }
+    if (bones > 0 && (p.bones.size() != bones || std::memcmp(p.bones.data(), skin.bones.data(), bones * sizeof(Mat4)) != 0)) {
+        glUniformMatrix4fv(p.Loc("uBones"), static_cast<GLsizei>(bones), GL_FALSE, glm::value_ptr(skin.bones[0]));
+        p.bones.assign(skin.bones.begin(), skin.bones.begin() + static_cast<std::ptrdiff_t>(bones));
+    }
+    Vec4 weights(0.0f);
+    for (std::size_t s = 0; s < skin.weights.size() && s < SkinPose::MaxBlendShapes; ++s) weights[int(s)] = skin.weights[s] * 0.01f;
+    if (weights != p.shapeWeights) {
+        glUniform4f(p.Loc("uShapeWeights"), weights.x, weights.y, weights.z, weights.w);
+        p.shapeWeights = weights;
+    }
+}
+
+void GlRenderer::DrawInstances(const DrawGroup& g, Program& p) {
     GpuMesh& gm = Upload(g.mesh);
+    if (g.skin) SetDeformation(p, *g.skin);
     BindInstances(gm, g.firstInstance);
     SubMesh s = g.mesh->GetSubMesh(g.subMesh);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
@@ -479,9 +597,7 @@ void GlRenderer::BeginFrame(int w, int h) {
 void GlRenderer::PurgeMeshes() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.mesh.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+            Release(it->second);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -523,16 +639,22 @@ void GlRenderer::DrawShadowMap(const FramePlan& plan) {
     // Depth pushed away from the sun by the surface's slope (steep faces need more) and a little more.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.6f, 2.0f);
-    glUseProgram(shadow_.id);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.shadowInstances.size() * sizeof(Mat4)),
                  plan.shadowInstances.data(), GL_STREAM_DRAW);
     for (int c = 0; c < ShadowCascades::Count; ++c) {
         glViewport(c * ShadowMapSize, 0, ShadowMapSize, ShadowMapSize);
-        glUniformMatrix4fv(shadow_.Loc("uCasterViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(plan.shadows.viewProjection[static_cast<std::size_t>(c)]));
+        for (Program& p : shadow_) {
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.Loc("uCasterViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(plan.shadows.viewProjection[static_cast<std::size_t>(c)]));
+        }
+        const Program* current = nullptr;
         for (const DrawGroup& g : plan.shadowCasters) {
-            DrawInstances(g);
+            Program& p = shadow_[g.skin ? 1 : 0];
+            if (&p != current) glUseProgram(p.id);
+            current = &p;
+            DrawInstances(g, p);
             ++stats_.shadowDrawCalls;
         }
     }
@@ -565,10 +687,12 @@ void GlRenderer::DrawGroups(const FramePlan& plan, const std::vector<DrawGroup>&
     Program* program = nullptr;
     bool shadowsOn = plan.lighting.sunOn && plan.lighting.shadows && !plan.shadowCasters.empty();
     int receive = -1;
+    bool deformed = false;
     for (const DrawGroup& g : groups) {
         const Material& m = *g.material;
-        if (&m != current) {
-            Program& p = ProgramFor(m.shader == ShaderType::Sky ? ShaderType::Unlit : m.shader);
+        if (&m != current || deformed != (g.skin != nullptr)) {
+            deformed = g.skin != nullptr;
+            Program& p = ProgramFor(m.shader == ShaderType::Sky ? ShaderType::Unlit : m.shader, deformed);
             if (&p != program) {
                 program = &p;
                 SetFrameUniforms(p, plan);
@@ -597,7 +721,7 @@ void GlRenderer::DrawGroups(const FramePlan& plan, const std::vector<DrawGroup>&
             glUniform1i(program->Loc("uShadows"), r);
             receive = r;
         }
-        DrawInstances(g);
+        DrawInstances(g, *program);
         ++stats_.drawCalls;
         stats_.instances += static_cast<int>(g.instanceCount);
     }
@@ -806,7 +930,7 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
 }
 
 bool GlRenderer::ReadUniform(ShaderType shader, const std::string& name, Vec4& out) {
-    Program& p = ProgramFor(shader);
+    Program& p = ProgramFor(shader, false);
     int loc = p.Loc(name);
     if (loc < 0) return false;  // not a uniform the shader uses
     float v[4] = {0, 0, 0, 0};

@@ -46,11 +46,16 @@ private:
     struct Program {
         unsigned id = 0;
         std::unordered_map<std::string, int> locations;
+        // The deformation uniforms as last set (they keep their values between draws and frames).
+        int boneCount = 0;
+        std::vector<Mat4> bones;
+        Vec4 shapeWeights{0, 0, 0, 0};
         int Loc(const std::string& name);
     };
     struct GpuMesh {
         std::weak_ptr<const Mesh> mesh;
         unsigned vao = 0, vbo = 0, ibo = 0;
+        unsigned skinVbo = 0, shapeVbo = 0;  // bones and weights, blend-shape offsets per vertex
         std::uint64_t version = 0;
         std::size_t vertexBytes = 0, indexBytes = 0;
     };
@@ -61,11 +66,14 @@ private:
     };
 
     bool Build(Program& p, const std::string& vs, const std::string& fs, std::string* error);
-    Program& ProgramFor(ShaderType shader);
+    Program& ProgramFor(ShaderType shader, bool deformed);
     GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
+    void UploadDeformation(GpuMesh& g, const Mesh& mesh);
+    void Release(GpuMesh& g);
+    void SetDeformation(Program& p, const SkinPose& skin);
     unsigned TextureFor(const OverlayTexture* image, bool repeat);
     void BindInstances(GpuMesh& gm, std::uint32_t firstInstance);
-    void DrawInstances(const DrawGroup& group);  // one sub-mesh, every instance of the group
+    void DrawInstances(const DrawGroup& group, Program& p);  // one sub-mesh, every instance of the group
     void DrawGroups(const FramePlan& plan, const std::vector<DrawGroup>& groups);
     void DrawShadowMap(const FramePlan& plan);
     void DrawSky(const FramePlan& plan);
@@ -75,7 +83,9 @@ private:
     void PrepareTarget(int width, int height);
     void ReleaseTarget();
 
-    Program unlit_, lit_, scroll_, sky_, shadow_, overlay_;
+    // Mesh programs in pairs: [0] plain meshes, [1] meshes deformed on the GPU.
+    Program unlit_[2], lit_[2], scroll_[2], shadow_[2];
+    Program sky_, overlay_;
     unsigned instanceVbo_ = 0;
     unsigned shadowFbo_ = 0, shadowMap_ = 0;
     unsigned emptyVao_ = 0;

@@ -63,6 +63,15 @@ private:
     std::uint64_t id_;
 };
 
+// What the GPU needs to deform a mesh for one draw: each bone's matrix (mesh space to world, the
+// bind pose included) and the blend-shape weights (100 = the authored shape).
+struct SkinPose {
+    static constexpr std::size_t MaxBones = 32;
+    static constexpr std::size_t MaxBlendShapes = 4;
+    std::vector<Mat4> bones;  // empty: not skinned (shapes only, placed by the draw matrix)
+    std::vector<float> weights;
+};
+
 // Appends `src` to `dst`, transformed by `m` (normals by its rotation part), keeping winding.
 void AppendMesh(Mesh& dst, const Mesh& src, const Mat4& m);
 

@@ -49,6 +49,13 @@ RenderSystem::RenderSystem(World& world) {
 }
 
 RenderSystem::~RenderSystem() {
+    for (Renderer* r : renderers_) {
+        r->GetTransform().RemoveObserver(*r);
+        r->system_ = nullptr;
+        r->registryIndex_ = r->watchIndex_ = -1;
+        r->moveQueued_ = false;
+    }
+    grid_.Clear();
     gl_.reset();  // GL objects go before their context
     window_.reset();
 }
@@ -62,12 +69,38 @@ template <class T>
 void RemoveOne(std::vector<T*>& v, T& x) {
     if (auto it = std::find(v.begin(), v.end(), &x); it != v.end()) v.erase(it);
 }
+
+// The ground box (x, z) around the 8 corners of a view-projection's clip volume; an empty box
+// (lo > hi, which a grid query takes as "everywhere") when the matrix has no usable inverse.
+void GroundBox(const Mat4& viewProjection, Vec2& lo, Vec2& hi) {
+    Mat4 inv = glm::inverse(viewProjection);
+    lo = Vec2(1e30f);
+    hi = Vec2(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        Vec4 p = inv * Vec4{(i & 1) ? 1.f : -1.f, (i & 2) ? 1.f : -1.f, (i & 4) ? 1.f : -1.f, 1.f};
+        if (!(std::fabs(p.w) > 1e-12f)) {
+            lo = Vec2(1), hi = Vec2(0);
+            return;
+        }
+        Vec2 g{p.x / p.w, p.z / p.w};
+        lo = glm::min(lo, g);
+        hi = glm::max(hi, g);
+    }
+}
 }  // namespace
 
 void RenderSystem::AddRenderer(Renderer& r) {
     if (r.registryIndex_ >= 0) return;
     r.registryIndex_ = static_cast<int>(renderers_.size());
     renderers_.push_back(&r);
+    r.system_ = this;
+    r.boundsValid_ = false;
+    r.GetTransform().AddObserver(r);
+    RendererMoved(r);  // into the grid, once there is one
+    if (r.watched_) {
+        r.watchIndex_ = static_cast<int>(watched_.size());
+        watched_.push_back(&r);
+    }
 }
 
 void RenderSystem::RemoveRenderer(Renderer& r) {
@@ -77,6 +110,41 @@ void RenderSystem::RemoveRenderer(Renderer& r) {
     renderers_[static_cast<std::size_t>(i)]->registryIndex_ = i;
     renderers_.pop_back();
     r.registryIndex_ = -1;
+    r.GetTransform().RemoveObserver(r);
+    grid_.Remove(r);
+    if (r.moveQueued_) {
+        std::erase(moved_, &r);
+        r.moveQueued_ = false;
+    }
+    if (int w = r.watchIndex_; w >= 0) {
+        watched_[static_cast<std::size_t>(w)] = watched_.back();
+        watched_[static_cast<std::size_t>(w)]->watchIndex_ = w;
+        watched_.pop_back();
+        r.watchIndex_ = -1;
+    }
+    r.system_ = nullptr;
+}
+
+void RenderSystem::RendererMoved(Renderer& r) {
+    if (!gridBuilt_ || r.moveQueued_) return;
+    r.moveQueued_ = true;
+    moved_.push_back(&r);
+}
+
+void RenderSystem::Watch(Renderer& r) {
+    if (r.registryIndex_ < 0 || r.watchIndex_ >= 0) return;
+    r.watchIndex_ = static_cast<int>(watched_.size());
+    watched_.push_back(&r);
+    // Nobody listens yet (a listener would have made it watched): no event to raise.
+    r.visible_ = SeenByLastFrame(r);
+}
+
+bool RenderSystem::SeenByLastFrame(Renderer& r) {
+    if (!r.Enabled()) return false;
+    int layer = r.GetEntity().Layer();
+    for (const CameraView& v : views_)
+        if (CameraSees(v.cull, v.frustum, v.position, layer, r.CullingBounds())) return true;
+    return false;
 }
 
 void RenderSystem::AddCamera(Camera& c) { AddUnique(cameras_, c); }
@@ -87,28 +155,75 @@ void RenderSystem::AddSettings(RenderSettings& s) { AddUnique(settings_, s); }
 void RenderSystem::RemoveSettings(RenderSettings& s) { RemoveOne(settings_, s); }
 
 void RenderSystem::UpdateVisibility() {
-    seen_.assign(renderers_.size(), 0);
-    for (Camera* c : cameras_) {
-        if (!c->Enabled()) continue;
-        Frustum f = Frustum::FromMatrix(c->ProjectionMatrix() * c->ViewMatrix());
-        Vec3 pos = c->GetTransform().Position();
-        for (std::size_t i = 0; i < renderers_.size(); ++i) {
-            if (seen_[i]) continue;
-            Renderer* r = renderers_[i];
-            if (r->Enabled() && CameraSees(*c, f, pos, r->GetEntity().Layer(), r->WorldBounds())) seen_[i] = 1;
-        }
-    }
-    // Raising the events may enable or disable renderers; work on a snapshot.
+    views_.clear();
+    for (Camera* c : cameras_)
+        if (c->Enabled())
+            views_.push_back({CameraCull::Of(*c), Frustum::FromMatrix(c->ProjectionMatrix() * c->ViewMatrix()),
+                              c->GetTransform().Position()});
+    if (watched_.empty()) return;
+    changes_.clear();
+    for (Renderer* r : watched_)
+        if (bool seen = SeenByLastFrame(*r); seen != r->visible_) changes_.emplace_back(r, seen);
+    if (changes_.empty()) return;
+    // Raising the events may enable, disable or destroy renderers; work on a snapshot.
     std::vector<std::pair<Ref<Renderer>, bool>> changes;
-    for (std::size_t i = 0; i < renderers_.size(); ++i)
-        if (renderers_[i]->IsVisible() != (seen_[i] != 0)) changes.emplace_back(renderers_[i], seen_[i] != 0);
+    for (auto& [r, v] : changes_) changes.emplace_back(r, v);
     for (auto& [r, v] : changes)
         if (r) r->SetVisible(v);
 }
 
+void RenderSystem::UpdateGrid() {
+    if (!gridBuilt_) {
+        gridBuilt_ = true;
+        moved_.assign(renderers_.begin(), renderers_.end());
+    }
+    for (Renderer* r : moved_) {
+        r->moveQueued_ = false;
+        int layer = r->GetEntity().Layer();
+        if (r->CachesBounds()) grid_.Place(*r, &r->CullingBounds(), layer);
+        else grid_.Place(*r, nullptr, layer);
+    }
+    moved_.clear();
+}
+
+void RenderSystem::Gather(const FramePlan& plan, const Camera& camera) {
+    gathered_.clear();
+    candidates_.clear();
+    VisibilityGrid::Query q;
+    GroundBox(plan.viewProjection, q.lo, q.hi);
+    q.eye = plan.cameraPosition;
+    q.layers = camera.cullingMask;
+    CameraCull cull = CameraCull::Of(camera);
+    if (cull.hasLimits) {
+        for (std::size_t l = 0; l < 32; ++l) reach_[l] = cull.limits[l] > 0 ? cull.limits[l] : -1.0f;
+        q.reach = reach_.data();
+    }
+    grid_.Gather(q, candidates_);
+    if (planner_.CastsShadows()) {
+        // Shadow casters count on any layer and at any distance inside a cascade's box.
+        for (const Mat4& cascade : plan.shadows.viewProjection) {
+            VisibilityGrid::Query light;
+            GroundBox(cascade, light.lo, light.hi);
+            grid_.Gather(light, candidates_);
+        }
+    }
+    ++gatherStamp_;
+    for (Renderer* r : candidates_)
+        if (r->gatherStamp_ != gatherStamp_) {
+            r->gatherStamp_ = gatherStamp_;
+            gathered_.push_back(r);
+        }
+    // Registry order, as a walk over every renderer would give: the same groups in the same order.
+    std::sort(gathered_.begin(), gathered_.end(),
+              [](const Renderer* a, const Renderer* b) { return a->registryIndex_ < b->registryIndex_; });
+}
+
 const FramePlan& RenderSystem::Plan(Camera& camera) {
     SceneLighting lighting = ResolveLighting(settings_.empty() ? nullptr : settings_.front(), lights_);
-    planner_.Build(renderers_, camera, lighting, Time::FrameCount(), plan_);
+    UpdateGrid();
+    planner_.Begin(camera, lighting, plan_);
+    Gather(plan_, camera);
+    planner_.Collect(gathered_, Time::FrameCount(), plan_);
     return plan_;
 }
 

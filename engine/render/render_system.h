@@ -1,17 +1,20 @@
 #pragma once
 // The renderer as a frame-loop system. It keeps the live renderers, cameras, lights and render
-// settings; every frame it works out what each camera sees (renderers' visibility, headless too)
-// and, with a window, draws the cameras in depth order, then the interface overlay, writes a
-// requested screenshot and presents.
+// settings; every frame it works out the visibility of the renderers someone watches (headless
+// too) and, with a window, draws the cameras in depth order, then the interface overlay, writes a
+// requested screenshot and presents. Drawing visits the renderers through a coarse grid on the
+// ground, built on the first plan, so its cost follows what a camera can reach, not the level.
 //
 // Not headless: the constructor opens the window and the GL context. When that fails (no display,
 // an old driver) it logs one line and the world runs on headless; HasWindow() tells the app.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/system.h"
 #include "engine/render/frame_plan.h"
+#include "engine/render/visibility_grid.h"
 
 namespace engine {
 
@@ -58,9 +61,33 @@ public:
     void AddSettings(RenderSettings& s);
     void RemoveSettings(RenderSettings& s);
     const std::vector<RenderSettings*>& Settings() const { return settings_; }
+    // Renderers whose visibility is worked out every frame.
+    std::size_t WatchedCount() const { return watched_.size(); }
 
 private:
+    friend class Renderer;
+    // What a camera saw in the last frame, for visibility questions between frames.
+    struct CameraView {
+        CameraCull cull;
+        Frustum frustum;
+        Vec3 position;
+    };
     void WriteScreenshot();
+    void RendererMoved(Renderer& r);
+    void Watch(Renderer& r);
+    bool SeenByLastFrame(Renderer& r);
+    void UpdateGrid();
+    void Gather(const FramePlan& plan, const Camera& camera);
+
+    // Culling: the grid exists once a frame has been planned; until then nothing is queued.
+    VisibilityGrid grid_;
+    bool gridBuilt_ = false;
+    std::vector<Renderer*> moved_;
+    std::vector<Renderer*> watched_;
+    std::vector<CameraView> views_;
+    std::vector<Renderer*> candidates_, gathered_;
+    std::array<float, 32> reach_{};
+    std::uint64_t gatherStamp_ = 0;
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<GlRenderer> gl_;
@@ -69,7 +96,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
     std::vector<Camera*> sortedCameras_;
-    std::vector<char> seen_;
+    std::vector<std::pair<Renderer*, bool>> changes_;
     FramePlanner planner_;
     FramePlan plan_;
     std::string screenshotPath_;

@@ -43,6 +43,8 @@ std::shared_ptr<Material> Renderer::GetMaterial() {
     return m.empty() ? nullptr : m[0];
 }
 
+void VisibilityEvent::Watch() { owner_.Watch(); }
+
 Mat4 Renderer::DrawMatrix() const { return GetTransform().LocalToWorld(); }
 
 Bounds Renderer::WorldBounds() const {
@@ -51,14 +53,43 @@ Bounds Renderer::WorldBounds() const {
     return mesh->GetBounds().Transformed(DrawMatrix());
 }
 
+Renderer::~Renderer() {
+    if (system_) system_->RemoveRenderer(*this);
+}
+
+const Bounds& Renderer::CullingBounds() {
+    if (!boundsValid_ || !CachesBounds()) {
+        bounds_ = WorldBounds();
+        boundsValid_ = true;
+    }
+    return bounds_;
+}
+
+void Renderer::BoundsChanged() { TransformChanged(GetTransform()); }
+
+void Renderer::TransformChanged(Transform&) {
+    boundsValid_ = false;
+    if (system_ && !moveQueued_) system_->RendererMoved(*this);
+}
+
+bool Renderer::IsVisible() const {
+    if (!watched_) const_cast<Renderer*>(this)->Watch();
+    return visible_;
+}
+
+void Renderer::Watch() {
+    if (watched_) return;
+    watched_ = true;
+    if (system_) system_->Watch(*this);
+}
+
 void Renderer::OnEnable() {
     if (auto* w = World::Current())
         if (auto* rs = w->GetSystem<RenderSystem>()) rs->AddRenderer(*this);
 }
 
 void Renderer::OnDisable() {
-    if (auto* w = World::Current())
-        if (auto* rs = w->GetSystem<RenderSystem>()) rs->RemoveRenderer(*this);
+    if (system_) system_->RemoveRenderer(*this);
     SetVisible(false);
 }
 
@@ -75,9 +106,14 @@ void MeshRenderer::Reflect(Fields& f) {
     if (f.Reading()) mesh_ = Primitives::Get(primitive_);
 }
 
+void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    BoundsChanged();
+}
+
 void MeshRenderer::SetMesh(PrimitiveType type) {
     primitive_ = type;
-    mesh_ = Primitives::Get(type);
+    SetMesh(Primitives::Get(type));
 }
 
 }  // namespace engine

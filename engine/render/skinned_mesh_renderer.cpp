@@ -55,6 +55,22 @@ void ApplyBlendShapes(const Mesh& mesh, const std::vector<float>& weights, std::
     }
 }
 
+bool SkinnedMeshRenderer::Skinned() const { return mesh_ && !mesh_->boneWeights.empty() && !bones_.empty(); }
+
+bool SkinnedMeshRenderer::GpuDeforms() const {
+    return mesh_ && mesh_->bindPoses.size() <= SkinPose::MaxBones && mesh_->blendShapes.size() <= SkinPose::MaxBlendShapes;
+}
+
+void SkinnedMeshRenderer::SkinMatrices(std::vector<Mat4>& out) const {
+    const Mesh& src = *mesh_;
+    Mat4 root = GetTransform().LocalToWorld();
+    out.resize(src.bindPoses.size());
+    for (std::size_t b = 0; b < out.size(); ++b) {
+        Entity* bone = b < bones_.size() ? bones_[b].Get() : nullptr;
+        out[b] = (bone ? bone->GetTransform().LocalToWorld() : root) * src.bindPoses[b];
+    }
+}
+
 const Mesh& SkinnedMeshRenderer::BakeMesh() {
     if (!baked_) baked_ = std::make_shared<Mesh>();
     if (!mesh_) return *baked_;
@@ -70,15 +86,9 @@ const Mesh& SkinnedMeshRenderer::BakeMesh() {
     }
     dst.positions.resize(shaped_.size());
     dst.normals.resize(shaped_.size());
-    bool skinned = !src.boneWeights.empty() && !bones_.empty();
+    bool skinned = Skinned();
     Mat4 root = GetTransform().LocalToWorld();
-    if (skinned) {
-        skin_.resize(src.bindPoses.size());
-        for (std::size_t b = 0; b < skin_.size(); ++b) {
-            Entity* bone = b < bones_.size() ? bones_[b].Get() : nullptr;
-            skin_[b] = (bone ? bone->GetTransform().LocalToWorld() : root) * src.bindPoses[b];
-        }
-    }
+    if (skinned) SkinMatrices(skin_);
     for (std::size_t i = 0; i < shaped_.size(); ++i) {
         Vec4 p(shaped_[i], 1.0f);
         Vec4 n(i < src.normals.size() ? src.normals[i] : Vec3{0, 1, 0}, 0.0f);
@@ -103,7 +113,21 @@ const Mesh& SkinnedMeshRenderer::BakeMesh() {
     return dst;
 }
 
+void SkinnedMeshRenderer::PrepareDraw() {
+    if (!mesh_) return;
+    if (!GpuDeforms()) {
+        DrawMesh();  // baked once this frame
+        return;
+    }
+    const auto& w = Weights();
+    pose_.weights.assign(mesh_->blendShapes.size(), 0.0f);
+    for (std::size_t s = 0; s < pose_.weights.size() && s < w.size(); ++s) pose_.weights[s] = w[s];
+    if (Skinned()) SkinMatrices(pose_.bones);
+    else pose_.bones.clear();
+}
+
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawMesh() const {
+    if (!mesh_ || GpuDeforms()) return mesh_;
     // Bones and weights move every frame while animated: bake once per drawn frame.
     long long frame = Time::FrameCount();
     if (!baked_ || bakedFrame_ != frame) {
@@ -111,6 +135,11 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawMesh() const {
         bakedFrame_ = frame;
     }
     return baked_;
+}
+
+Mat4 SkinnedMeshRenderer::DrawMatrix() const {
+    // Bones carry the mesh to world space; a baked mesh is there already.
+    return GpuDeforms() && !Skinned() ? GetTransform().LocalToWorld() : Mat4(1.0f);
 }
 
 Bounds SkinnedMeshRenderer::WorldBounds() const {

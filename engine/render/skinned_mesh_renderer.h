@@ -31,16 +31,26 @@ public:
     void SetBlendShapeSource(SkinnedMeshRenderer* source) { source_ = source; }
     SkinnedMeshRenderer* BlendShapeSource() const { return source_.Get(); }
 
-    // Deforms the mesh into world space (blend shapes, then bones) and returns it.
+    // Deforms the mesh into world space on the CPU (blend shapes, then bones) and returns it: what
+    // the GPU draws, for whoever needs the deformed vertices themselves.
     const Mesh& BakeMesh();
+
+    // Drawing: the GPU deforms the shared mesh with the pose PrepareDraw works out (the bones' and
+    // weights' few numbers). A mesh beyond the GPU's limits (SkinPose::MaxBones, MaxBlendShapes)
+    // is baked on the CPU instead, once per drawn frame.
     std::shared_ptr<const Mesh> DrawMesh() const override;
-    void PrepareDraw() override { BakeMesh(); }
-    Mat4 DrawMatrix() const override { return Mat4(1.0f); }
+    void PrepareDraw() override;
+    const SkinPose* DrawSkin() const override { return GpuDeforms() ? &pose_ : nullptr; }
+    Mat4 DrawMatrix() const override;
     Bounds WorldBounds() const override;
 
 private:
-    std::shared_ptr<const Mesh> mesh_;
     const std::vector<float>& Weights() const;
+    bool Skinned() const;     // bound to bones (else placed by its transform)
+    bool GpuDeforms() const;  // within the GPU's limits
+    // Each bone's world matrix times its bind pose (the root's where a bone is missing).
+    void SkinMatrices(std::vector<Mat4>& out) const;
+    std::shared_ptr<const Mesh> mesh_;
     std::vector<Ref<Entity>> bones_;
     std::vector<float> weights_;
     Ref<SkinnedMeshRenderer> source_;
@@ -48,6 +58,7 @@ private:
     mutable long long bakedFrame_ = -1;
     std::vector<Vec3> shaped_;
     std::vector<Mat4> skin_;
+    SkinPose pose_;
 };
 
 // Positions of `mesh` with its blend shapes applied at `weights` (the deformation alone).

@@ -57,9 +57,15 @@ void LevelManager::Awake() {
     auto load = engine::Addressables::LoadTemplateAsync(_assetReferenceLast);
     _loads[_assetReferenceLast] = load;
     engine::Ref<LevelManager> self(this);
-    // A failed load still ends the wait: the placement then reports the bad level.
+    // A failed load still ends the wait: the placement then reports the bad level. A placement
+    // asked for meanwhile happens at once, as the template arrives.
     load->completed = [self](engine::TemplateLoad&) {
-        if (self) self->_isFirstLevelLoad = true;
+        if (!self) return;
+        self->_isFirstLevelLoad = true;
+        if (self->_placeOnLoad) {
+            self->_placeOnLoad = false;
+            self->Place(self->PoolIndex(Saves::LevelComplete().Value()));
+        }
     };
 }
 
@@ -75,12 +81,8 @@ void LevelManager::OnDestroy() {
 
 void LevelManager::LoadLevel() {
     if (_levelPool.empty()) return;
-    StartRoutine(WaitAndPlace());
-}
-
-engine::Routine LevelManager::WaitAndPlace() {
-    while (!_isFirstLevelLoad) co_await engine::EndOfFrame{};
-    Place(PoolIndex(Saves::LevelComplete().Value()));
+    if (_isFirstLevelLoad) Place(PoolIndex(Saves::LevelComplete().Value()));
+    else _placeOnLoad = true;
 }
 
 void LevelManager::ReleaseLevel(engine::Entity* level) {
@@ -113,10 +115,8 @@ void LevelManager::Place(int index) {
     const std::string reference = _nextLevel ? _assetReferenceNext : _levelPool[index];
     _assetReferenceLast = reference;
     auto load = LoadedAsset(reference);
-    auto placing = load ? engine::Addressables::InstantiateAsync(load, kOrigin, kNoRotation)
-                    : engine::Addressables::InstantiateAsync(reference, kOrigin, kNoRotation);
     engine::Ref<LevelManager> self(this);
-    placing->completed = [self, reference](engine::InstanceRequest& r) {
+    auto placed = [self, reference](engine::InstanceRequest& r) {
         if (r.status != engine::AsyncStatus::Succeeded || !r.result) {
             engine::Log::Error("level \"" + reference + "\" could not be placed: " + r.error);
             return;
@@ -131,9 +131,19 @@ void LevelManager::Place(int index) {
         Namelevel = level->Name();
         OnLevelLoadAsync.Raise();
     };
+    // A template already here (the preloaded next level, the first one just arrived) is placed at
+    // once: the start panel shows in the frame after the request.
+    if (load && load->status == engine::AsyncStatus::Succeeded) {
+        placed(*engine::Addressables::InstantiateLoaded(*load, kOrigin, kNoRotation));
+    } else {
+        auto placing = load ? engine::Addressables::InstantiateAsync(load, kOrigin, kNoRotation)
+                            : engine::Addressables::InstantiateAsync(reference, kOrigin, kNoRotation);
+        placing->completed = placed;
+    }
 
-    // After the last level a win can count (Add saturates) comes that level again.
-    const int next = PoolIndex(Saves::PlayingLevel());
+    // After the last level a win can count (Add saturates) comes that level again. The old levels
+    // went before this placement; the one just placed stays.
+    const int next = PoolSlot(Saves::PlayingLevel(), int(_levelPool.size()), _numberlevelLoop);
     if (next < 0) return;
     _assetReferenceNext = _levelPool[next];
     if (LoadedAsset(_assetReferenceNext)) return;

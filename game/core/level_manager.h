@@ -24,7 +24,8 @@ public:
     static inline engine::Event<> OnLevelLoadAsync;  // a level instance is in place
     static inline std::string Namelevel;             // name of the level instance in place
 
-    // Places the level for the current Saves.LevelComplete once the first template is loaded.
+    // Places the level for the current Saves.LevelComplete once the first template is loaded: at
+    // once when it is (the preloaded next level after a reload), else as it arrives.
     void LoadLevel();
 
     // The pool entry for level number n: the first pass plays every entry in order, later passes
@@ -44,7 +45,6 @@ protected:
 private:
     int PoolIndex(int n);
     void Place(int index);
-    engine::Routine WaitAndPlace();
     void RestartGame();
     void LoseGame();
     std::shared_ptr<engine::TemplateLoad> LoadedAsset(const std::string& path) const;
@@ -60,6 +60,7 @@ private:
     std::string _assetReferenceLast;
     std::string _assetReferenceNext;
     bool _isFirstLevelLoad = false;
+    bool _placeOnLoad = false;  // LoadLevel came before the first template
 
     std::map<std::string, std::shared_ptr<engine::TemplateLoad>> _loads;  // by asset path
 };

@@ -72,6 +72,14 @@ void LevelController::Reflect(engine::Fields& f) {
         "_offsetFinish", _offsetFinish)("_heightOffset", _heightOffset)("_levelSegmentsConfig", _levelSegmentsConfig);
 }
 
+engine::Vec2 LevelController::PlacedSpan(std::size_t index) const {
+    if (index >= _placed.size()) return {0, 0};
+    const float step = _offsetFloor.z;
+    const float root = GetTransform().TransformPoint(_placed[index].position).z;
+    const float from = index == 0 ? root : root - step;
+    return {from, from + step * static_cast<float>(_placed[index].info._lenghtSegment)};
+}
+
 bool LevelController::IsFightLevel(int level, const engine::Vec2& period) {
     float l = static_cast<float>(level);
     return l == period.x || (l > period.x && std::fmod(l - period.x, period.y) == 0.0f);

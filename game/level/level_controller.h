@@ -37,6 +37,9 @@ public:
     LevelType GetLevelType() const { return _levelType; }
     const std::shared_ptr<LevelSegmentsConfig>& GetLevelSegmentsConfig() const { return _levelSegmentsConfig; }
     const std::vector<PlacedSegment>& PlacedSegments() const { return _placed; }
+    // The stretch of track (world z, from and to) a laid segment covers: the start segment begins
+    // at its root, every later one a floor step before its root.
+    engine::Vec2 PlacedSpan(std::size_t index) const;
     int SegmentFullLenght() const { return _segmentFullLenght; }
     int SegmentCount() const { return _segmentCount; }
     int HealthEat() const { return _healthEat; }

@@ -20,22 +20,17 @@ engine::Json PaletteSection() {
     return {{"index", PalitraManager::SelectIndexPalitra}, {"asset", palettes->SelectedPalitra()->AssetPath()}};
 }
 
-// The laid segments in track order, each with the stretch of track (world z) it covers: the start
-// segment begins at its root, every later one a floor step before its root.
+// The laid segments in track order, each with the stretch of track (world z) it covers.
 engine::Json SegmentsSection(const LevelController& track) {
     engine::Json out = engine::Json::array();
-    const engine::Transform& root = track.GetTransform();
-    const float step = track.OffsetFloor().z;
-    bool first = true;
-    for (const PlacedSegment& placed : track.PlacedSegments()) {
-        const engine::Vec3 at = root.TransformPoint(placed.position);
-        const float from = first ? at.z : at.z - step;
-        first = false;
-        out.push_back({{"name", placed.segment ? std::filesystem::path(placed.segment->Path()).stem().string() : ""},
-                       {"kind", engine::EnumName(placed.info._segmentType)},
-                       {"upper", placed.upper},
-                       {"from", from},
-                       {"to", from + step * static_cast<float>(placed.info._lenghtSegment)}});
+    const std::vector<PlacedSegment>& placed = track.PlacedSegments();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const engine::Vec2 span = track.PlacedSpan(i);
+        out.push_back({{"name", placed[i].segment ? std::filesystem::path(placed[i].segment->Path()).stem().string() : ""},
+                       {"kind", engine::EnumName(placed[i].info._segmentType)},
+                       {"upper", placed[i].upper},
+                       {"from", span.x},
+                       {"to", span.y}});
     }
     return out;
 }

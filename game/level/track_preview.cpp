@@ -13,6 +13,7 @@
 #include "engine/content/template.h"
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/preferences.h"
 #include "game/core/enums.h"
 #include "game/core/game_events.h"
@@ -53,6 +54,8 @@ public:
             prefs.DeleteAll();
             Restore(snapshot_);
         }
+        // The preview's last writes go off the main thread: they land before their folder goes.
+        engine::BackgroundWriter::Instance().Wait((scratch_ / engine::Preferences::kFileName).string());
         std::error_code ec;
         fs::remove_all(scratch_, ec);
     }

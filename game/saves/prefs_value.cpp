@@ -16,7 +16,7 @@ int batchDepth = 0;
 engine::Preferences& Store() { return engine::Preferences::Instance(); }
 
 void SaveNow() {
-    if (batchDepth == 0) Store().Save();
+    if (batchDepth == 0) Store().SaveInBackground();
 }
 
 void WarnWrongType(const std::string& key, const char* expected) {
@@ -51,7 +51,7 @@ std::optional<std::string> StoredString(const std::string& key) {
 namespace prefs_detail {
 BatchSave::BatchSave() { ++batchDepth; }
 BatchSave::~BatchSave() {
-    if (--batchDepth == 0) Store().Save();
+    if (--batchDepth == 0) Store().SaveInBackground();
 }
 }  // namespace prefs_detail
 

@@ -175,7 +175,7 @@ StoreItemPrefs Saves::StoreItem(std::string_view id, bool authoredLocked, int32_
         // An item bought with adverts starts locked even when authored unlocked.
         store.SetInt(key + "Locked", authoredLocked || videoAdsCount > 0 ? 1 : 0);
         store.SetInt(key + "VideoAdsCount", 0);
-        store.Save();
+        store.SaveInBackground();
     }
     return StoreItemPrefs(std::move(key));
 }

@@ -164,6 +164,21 @@ TEST(Cli, SameSeedInputAndDataGiveByteIdenticalState) {
     EXPECT_TRUE(state["prefs"].is_object());
 }
 
+// Saves during play are written in the background; the run's end waits for them: the file holds
+// every coin she took, up to the last frame.
+TEST(Cli, EveryChangeOfARunIsOnDiskWhenItEnds) {
+    std::string dir = test::MakeTempDir("cli");
+    const std::string data = dir + "/data";
+    test::WriteFile(data, "prefs.json", R"({"PrivacyPolicy": 1})");
+    test::WriteFile(dir, "input.json", R"([{"t": 0.5, "type": "down", "x": 270, "y": 400}])");
+    RunResult r = Exec("--headless --seed 1 --seconds 12 --data-dir " + data + " --input " + dir + "/input.json --state-out " +
+                       dir + "/s.json");
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto state = nlohmann::json::parse(Read(dir + "/s.json"));
+    EXPECT_GT(state["prefs"]["SoftCurrency"].get<int>(), 0) << "she took coins";
+    EXPECT_EQ(nlohmann::json::parse(Read(data + "/prefs.json")), state["prefs"]);
+}
+
 TEST(Cli, SecondsStopTheRunAndTheLogLandsInTheDataFolder) {
     std::string dir = test::MakeTempDir("cli");
     RunResult r = Exec("--headless --seconds 0.5 --data-dir " + dir + " --state-out " + dir + "/s.json");

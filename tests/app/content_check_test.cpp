@@ -60,11 +60,11 @@ TEST(ContentCheck, ContentTheGameCannotUseFailsWithOneLineSayingWhy) {
          "settings/level_settings.json: /levels: the level pool is empty: no level can be placed"},
         {"pool entry that is no template",
          [](const std::string& a) {
-             Replace(a + "/settings/level_settings.json", "levels/generated_auto.json", "settings/segment_catalogue.json");
+             Replace(a + "/settings/level_settings.json", "levels/tutorial_2.json", "settings/segment_catalogue.json");
          },
          "settings/level_settings.json: /levels/1: \"settings/segment_catalogue.json\": not a template"},
         {"pool entry that does not exist",
-         [](const std::string& a) { Replace(a + "/settings/level_settings.json", "levels/generated_auto.json", "levels/gone.json"); },
+         [](const std::string& a) { Replace(a + "/settings/level_settings.json", "levels/tutorial_2.json", "levels/gone.json"); },
          "settings/level_settings.json: /levels/1: \"levels/gone.json\": file not found"},
         {"scripted level without a segment sequence",
          [](const std::string& a) {

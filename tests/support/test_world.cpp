@@ -12,6 +12,7 @@
 #include "engine/content/boot.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 
@@ -72,6 +73,7 @@ TestWorld::TestWorld(TestWorldOptions options) {
 
 TestWorld::~TestWorld() {
     world_.reset();
+    engine::BackgroundWriter::Instance().Flush();  // nothing of this test is written after its folder goes
     std::error_code ec;
     fs::remove_all(dataDir_, ec);
 }

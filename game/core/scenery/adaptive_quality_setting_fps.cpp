@@ -72,7 +72,7 @@ engine::Routine AdaptiveQualitySettingFPS::MeasurFPS() {
     _measuring = false;
     auto& prefs = engine::Preferences::Instance();
     prefs.SetFloat(KEY, _averageFPS);
-    prefs.Save();
+    prefs.SaveInBackground();
     ApplayQualitySetting(_averageFPS);
     engine::Log::Line("Average FPS " + std::to_string(_averageFPS) + ": shadows " +
                       engine::EnumName(QualityFor(_averageFPS)));

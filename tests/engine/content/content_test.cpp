@@ -234,6 +234,46 @@ TEST_F(ContentTest, AsyncLoadsAndInstancesCompleteOnLaterFramesInOrder) {
     EXPECT_FALSE(load->result);
 }
 
+TEST_F(ContentTest, ALoadedTemplateIsInstantiatedAtOnce) {
+    auto load = Addressables::LoadTemplateAsync("tree.json");
+    auto early = Addressables::InstantiateLoaded(*load, {}, Quat{1, 0, 0, 0});
+    EXPECT_EQ(early->status, AsyncStatus::Failed) << "not loaded yet";
+    EXPECT_FALSE(early->error.empty());
+    world->Frames(1);
+    auto now = Addressables::InstantiateLoaded(*load, {0, 4, 0}, Quat{1, 0, 0, 0});
+    ASSERT_EQ(now->status, AsyncStatus::Succeeded);
+    ASSERT_TRUE(now->result);
+    EXPECT_EQ(now->result->GetTransform().Position(), Vec3(0, 4, 0));
+    EXPECT_TRUE(now->result->GetComponent<Wiring>()->awakeSawPeer) << "references resolved as for a later instance";
+    EXPECT_EQ(Addressables::LiveInstanceCount(), 1);
+    EXPECT_TRUE(Addressables::ReleaseInstance(now->result.Get())) << "released like any instance made here";
+    Addressables::Release(load);
+    EXPECT_EQ(Addressables::InstantiateLoaded(*load, {}, Quat{1, 0, 0, 0})->status, AsyncStatus::Failed);
+}
+
+// Asks for a scene from its Update, as a pressed button does.
+struct SceneSwitcher : Component {
+    std::shared_ptr<AsyncOperation> op;
+    void Update() override {
+        if (!op) op = World::Get().LoadSceneAsync("b");
+    }
+};
+ENGINE_REGISTER_COMPONENT(SceneSwitcher);
+
+TEST_F(ContentTest, ASceneAskedForDuringAFrameIsInPlaceAtItsEnd) {
+    test::WriteFile(dir, "scenes/b.json", R"({"type": "Scene", "entities": [{"name": "B"}]})");
+    (*world)->SetBuildList({"scenes/a.json", "scenes/b.json"});
+    ASSERT_TRUE((*world)->LoadScene(0));
+    Entity* keeper = (*world)->CreateEntity("Switcher");
+    (*world)->DontDestroyOnLoad(keeper);
+    auto& switcher = *keeper->AddComponent<SceneSwitcher>();
+    world->Frames(1);
+    ASSERT_TRUE(switcher.op);
+    EXPECT_TRUE(switcher.op->isDone) << "the next frame already draws the new scene";
+    EXPECT_EQ((*world)->GetActiveScene()->Name(), "b");
+    EXPECT_NE((*world)->Find("B"), nullptr);
+}
+
 TEST_F(ContentTest, AFailedSingleLoadKeepsTheLoadedScene) {
     test::WriteFile(dir, "scenes/broken.json", R"({"type": "Scene", "entities": [{"components": [{"type": "Nope"}]}]})");
     (*world)->SetBuildList({"scenes/a.json", "scenes/broken.json"});

@@ -45,6 +45,16 @@ private:
     std::string id_;
 };
 
+// Components that have only one of the frame hooks.
+class LateOnly : public Component {
+protected:
+    void LateUpdate() override { g_log.push_back("l.LateUpdate"); }
+};
+class FixedOnly : public Component {
+protected:
+    void FixedUpdate() override { g_log.push_back("f.FixedUpdate"); }
+};
+
 std::vector<std::string> Only(const std::string& id) {
     std::vector<std::string> v;
     for (auto& s : g_log)
@@ -111,6 +121,36 @@ TEST_F(LifecycleTest, DestroyedDuringUpdateStillRunsThisFrameThenRefNulls) {
     w.Frames(1);
     EXPECT_FALSE(ref) << "Ref reads null after the end of the frame";
     EXPECT_EQ(Only("v").back(), "OnDestroy");
+}
+
+TEST_F(LifecycleTest, EachHookRunsItsComponentsInEnablingOrder) {
+    Entity* e = w->CreateEntity("E");
+    auto* a = e->AddComponent<Recorder>("a");
+    auto* l = e->AddComponent<LateOnly>();
+    e->AddComponent<FixedOnly>();
+    auto* b = e->AddComponent<Recorder>("b");
+    w->Step(0.02f);
+    using Log = std::vector<std::string>;
+    auto frame = [&] {
+        g_log.clear();
+        w->Step(0.02f);  // one fixed step
+        return g_log;
+    };
+    EXPECT_EQ(frame(), (Log{"a.FixedUpdate", "f.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update", "a.LateUpdate",
+                            "l.LateUpdate", "b.LateUpdate"}));
+    // Switched off by an earlier component: skipped from then on; switched off and on: last.
+    a->onUpdate = [&](Recorder&) {
+        b->SetEnabled(false);
+        l->SetEnabled(false);
+        l->SetEnabled(true);
+    };
+    EXPECT_EQ(frame(), (Log{"a.FixedUpdate", "f.FixedUpdate", "b.FixedUpdate", "a.Update", "b.OnDisable", "a.LateUpdate",
+                            "l.LateUpdate"}));
+    a->onUpdate = nullptr;
+    b->SetEnabled(true);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(frame(), (Log{"a.FixedUpdate", "f.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update", "a.LateUpdate",
+                                "l.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, HierarchyActivation) {

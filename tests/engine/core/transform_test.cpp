@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/world.h"
 #include "support/test_world.h"
 
@@ -84,4 +86,70 @@ TEST(Transform, WorldMatrixFollowsParentMoves) {
     a->GetTransform().SetPosition({0, 5, 0});
     ExpectNear(c->GetTransform().Position(), {2, 5, 0});
     ExpectNear(c->GetTransform().InverseTransformPoint({2, 5, 0}), {0, 0, 0});
+}
+
+namespace {
+// Counts notices, and reads the placement as a watcher must when it handles one.
+struct Watcher : TransformObserver {
+    int notices = 0;
+    void TransformChanged(Transform&) override { ++notices; }
+    void Handle(Transform& t) { (void)t.LocalToWorld(); }
+};
+}  // namespace
+
+TEST(Transform, WatchersHearEveryChangeThatCanMoveTheirPlacement) {
+    test::TestWorld tw;
+    Entity* root = tw->CreateEntity("Root");
+    Entity* mid = tw->CreateEntity("Mid", root);
+    Entity* leaf = tw->CreateEntity("Leaf", mid);
+    Entity* other = tw->CreateEntity("Other");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"own move", [&] { leaf->GetTransform().SetLocalPosition({1, 0, 0}); }, true},
+        {"grandparent turns", [&] { root->GetTransform().SetLocalEulerAngles({0, 30, 0}); }, true},
+        {"parent scales", [&] { mid->GetTransform().SetLocalScale({2, 2, 2}); }, true},
+        {"reparented keeping the world placement", [&] { leaf->GetTransform().SetParent(&other->GetTransform()); }, true},
+        {"back under its old parent", [&] { leaf->GetTransform().SetParent(&mid->GetTransform(), false); }, true},
+        {"own layer", [&] { leaf->SetLayer(5); }, true},
+        {"the same layer again", [&] { leaf->SetLayer(5); }, false},
+        {"parent's layer", [&] { mid->SetLayer(3); }, false},
+        {"an unrelated entity moves", [&] { other->GetTransform().SetLocalPosition({0, 4, 0}); }, false},
+    };
+    Watcher w;
+    leaf->GetTransform().AddObserver(w);
+    for (const Case& c : cases) {
+        w.notices = 0;
+        c.change();
+        EXPECT_EQ(w.notices > 0, c.heard) << c.what;
+        w.Handle(leaf->GetTransform());
+    }
+    leaf->GetTransform().RemoveObserver(w);
+    w.notices = 0;
+    root->GetTransform().SetLocalPosition({0, 0, 9});
+    EXPECT_EQ(w.notices, 0) << "a removed watcher hears nothing";
+}
+
+TEST(Transform, OneNoticeUntilThePlacementIsReadAgain) {
+    test::TestWorld tw;
+    Entity* parent = tw->CreateEntity("Parent");
+    Entity* child = tw->CreateEntity("Child", parent);
+    Watcher w;
+    child->GetTransform().AddObserver(w);
+    parent->GetTransform().SetLocalPosition({1, 0, 0});
+    child->GetTransform().SetLocalPosition({0, 1, 0});
+    parent->GetTransform().SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(w.notices, 1) << "the changes before a read share one notice";
+    // Someone else reading the parent alone leaves the child dirty: still no second notice due.
+    (void)parent->GetTransform().Position();
+    parent->GetTransform().SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(w.notices, 1);
+    w.Handle(child->GetTransform());
+    ExpectNear(child->GetTransform().Position(), {3, 1, 0});
+    parent->GetTransform().SetLocalPosition({4, 0, 0});
+    EXPECT_EQ(w.notices, 2) << "after the read the next change is heard";
+    child->GetTransform().RemoveObserver(w);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/component.h"
 #include "engine/physics/physics.h"
@@ -198,6 +199,42 @@ TEST(CallbackTest, CallbacksMayDestroyDisableCreateAndMove) {
         EXPECT_EQ(log->Count("TriggerExit " + name), 1) << name;
     }
     EXPECT_EQ(log->Count("TriggerEnter Spawned0"), 1) << "an object made in a callback takes part later";
+}
+
+// A static collider follows whatever moves its placement, and only a real move counts.
+TEST(TriggerTest, AStaticGateFollowsEveryWayItCanBeMoved) {
+    struct Case {
+        const char* how;
+        std::function<void(Entity& gate, Entity& holder, Entity& elsewhere)> move;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"itself", [](Entity& g, Entity&, Entity&) { g.GetTransform().SetPosition({0, 0, 10}); }, true},
+        {"by its holder", [](Entity&, Entity& h, Entity&) { h.GetTransform().SetPosition({0, 0, 10}); }, true},
+        {"by a new parent", [](Entity& g, Entity&, Entity& e) { g.GetTransform().SetParent(&e.GetTransform(), false); }, true},
+        {"there and back before the step", [](Entity& g, Entity&, Entity&) {
+             g.GetTransform().SetPosition({0, 0, 10});
+             g.GetTransform().SetPosition({0, 0, 0});
+         }, false},
+        {"its holder turned in place", [](Entity&, Entity& h, Entity&) { h.GetTransform().SetEulerAngles({0, 90, 0}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        test::TestWorld w;
+        Entity* holder = Make(w.World(), "Holder", {0, 0, 0});
+        Entity* gate = Make(w.World(), "Gate", {0, 0, 0}, holder);
+        AddBox(gate, {2, 2, 1}, true);
+        Entity* elsewhere = Make(w.World(), "Elsewhere", {0, 0, 10});
+        Entity* sensor = Make(w.World(), "Sensor", {0, 0, 10});
+        sensor->AddComponent<SphereCollider>()->SetRadius(0.3f);
+        AddBody(sensor, 1, /*kinematic*/ true, false);
+        auto* log = sensor->AddComponent<Recorder>();
+        Steps(w, 3);
+        ASSERT_TRUE(log->log.empty());
+        c.move(*gate, *holder, *elsewhere);
+        Steps(w, 2);
+        EXPECT_EQ(log->Count("TriggerEnter Gate"), c.reaches ? 1 : 0);
+    }
 }
 
 TEST(LayerTest, CollisionMatrixAndLayerChangesApplyAtOnce) {

@@ -95,43 +95,55 @@ void FillVersion(engine::Preferences& p, int version) {
     }
 }
 
+// Both ways the store is saved: waiting for each write, and handing bursts of changes to the
+// background writer, which writes the newest of them (coalesced) while more arrive.
 TEST(AtomicFileTest, WriterKilledAtRandomMomentsAlwaysLeavesAWholeVersion) {
-    TempDir dir;
-    nlohmann::json versions[2];
-    for (int v = 0; v < 2; ++v) {
-        engine::Preferences p;
-        FillVersion(p, v);
-        versions[v] = p.ToJson();
-    }
-    int seen[2] = {0, 0};
-    test::KillRepeatedly(
-        40, 20261223, 4000,
-        [&](const std::function<void()>& ready) {
+    struct Mode {
+        const char* name;
+        bool background;
+    };
+    for (const Mode mode : {Mode{"each save waited for", false}, Mode{"background saves, coalesced", true}}) {
+        SCOPED_TRACE(mode.name);
+        TempDir dir;
+        nlohmann::json versions[2];
+        for (int v = 0; v < 2; ++v) {
             engine::Preferences p;
-            p.Load(dir.Path());
-            for (int n = 0;; ++n) {
-                FillVersion(p, n % 2);
+            FillVersion(p, v);
+            versions[v] = p.ToJson();
+        }
+        int seen[2] = {0, 0};
+        test::KillRepeatedly(
+            40, 20261223, 4000,
+            [&](const std::function<void()>& ready) {
+                engine::Preferences p;
+                p.Load(dir.Path());
+                FillVersion(p, 0);
                 if (!p.Save()) _exit(3);
-                if (n == 0) ready();  // the first save is done
-            }
-        },
-        [&](int iteration) {
-            std::string bytes, error;
-            ASSERT_EQ(Read(dir.File(engine::Preferences::kFileName), bytes, &error), ReadStatus::Ok)
-                << "iteration " << iteration << ": " << error;
-            nlohmann::json parsed = nlohmann::json::parse(bytes, nullptr, false);
-            ASSERT_FALSE(parsed.is_discarded()) << "iteration " << iteration << ": torn file";
-            bool isFirst = parsed == versions[0], isSecond = parsed == versions[1];
-            ASSERT_TRUE(isFirst || isSecond) << "iteration " << iteration << ": mixed content";
-            ++seen[isFirst ? 0 : 1];
-        });
-    RecordProperty("first_version", seen[0]);
-    RecordProperty("second_version", seen[1]);
-    for (const std::string& name : dir.Names())
-        EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
-    // The temp files of the killed writers go at the next start; the file itself stays.
-    engine::AtomicFile::RemoveStaleTemps(dir.Path());
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{engine::Preferences::kFileName});
+                ready();  // the first version is on disk
+                for (int n = 1;; ++n) {
+                    FillVersion(p, n % 2);
+                    if (mode.background) p.SaveInBackground();
+                    else if (!p.Save()) _exit(3);
+                }
+            },
+            [&](int iteration) {
+                std::string bytes, error;
+                ASSERT_EQ(Read(dir.File(engine::Preferences::kFileName), bytes, &error), ReadStatus::Ok)
+                    << "iteration " << iteration << ": " << error;
+                nlohmann::json parsed = nlohmann::json::parse(bytes, nullptr, false);
+                ASSERT_FALSE(parsed.is_discarded()) << "iteration " << iteration << ": torn file";
+                bool isFirst = parsed == versions[0], isSecond = parsed == versions[1];
+                ASSERT_TRUE(isFirst || isSecond) << "iteration " << iteration << ": mixed content";
+                ++seen[isFirst ? 0 : 1];
+            });
+        RecordProperty(std::string(mode.background ? "background_" : "") + "first_version", seen[0]);
+        RecordProperty(std::string(mode.background ? "background_" : "") + "second_version", seen[1]);
+        for (const std::string& name : dir.Names())
+            EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
+        // The temp files of the killed writers go at the next start; the file itself stays.
+        engine::AtomicFile::RemoveStaleTemps(dir.Path());
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{engine::Preferences::kFileName});
+    }
 }
 
 TEST(AtomicFileTest, CopyAsideKeepsTheOriginalThroughTheNextWrite) {

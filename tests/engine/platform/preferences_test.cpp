@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "engine/content/json.h"
+#include "engine/platform/background_writer.h"
 #include "platform_test_support.h"
 
 namespace {
@@ -357,6 +358,37 @@ TEST(PreferencesTest, UnchangedStoreDoesNotRewriteTheFile) {
     p.DeleteKey("absent");
     ASSERT_TRUE(p.Save());
     EXPECT_EQ(ReadBytes(file), R"({"Level": 3})");
+}
+
+// Saves during play go to the background writer: the next Load of the folder reads them, and one
+// that failed there is written by the next Save even when nothing changed since.
+TEST(PreferencesTest, BackgroundSavesReachTheNextLoadAndAFailedOneTheNextSave) {
+    TempDir dir;
+    const std::string file = dir.File(Preferences::kFileName);
+    Preferences p;
+    ASSERT_TRUE(p.Load(dir.Path()));
+    for (int coins = 1; coins <= 50; ++coins) {
+        p.SetInt("SoftCurrency", coins);
+        p.SaveInBackground();
+    }
+    Preferences q;
+    ASSERT_TRUE(q.Load(dir.Path()));
+    EXPECT_EQ(q.GetInt("SoftCurrency"), 50);
+
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);  // a folder where the file should be: the write fails
+    {
+        ErrorLog log;
+        p.SetInt("SoftCurrency", 51);
+        p.SaveInBackground();
+        EXPECT_FALSE(engine::BackgroundWriter::Instance().Wait(file));
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    std::filesystem::remove(file);
+    ASSERT_TRUE(p.Save());
+    Preferences r;
+    ASSERT_TRUE(r.Load(dir.Path()));
+    EXPECT_EQ(r.GetInt("SoftCurrency"), 51);
 }
 
 }  // namespace

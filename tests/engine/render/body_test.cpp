@@ -151,3 +151,57 @@ TEST(Skinning, BakedVerticesFollowBonesAndShapes) {
         if (src.boneWeights[i].bone0 == assR && posed.positions[i] != rest[i]) assMoved = true;
     EXPECT_TRUE(assMoved);
 }
+
+// Drawing hands the GPU the pose of meshes within its limits (the shared mesh, each bone's matrix
+// with its bind pose, the weights the clothes follow); a mesh beyond them is baked on the CPU.
+TEST(Skinning, TheGpuDeformsWithinItsLimitsAndTheCpuBakesBeyondThem) {
+    test::TestWorld tw;
+    Entity* root = tw->CreateEntity("Root");
+    root->GetTransform().SetPosition({0, 0, 5});
+    Entity* bone = tw->CreateEntity("Bone");
+    bone->GetTransform().SetParent(&root->GetTransform(), false);
+    bone->GetTransform().SetLocalEulerAngles({0, 90, 0});
+    struct Case {
+        const char* name;
+        std::size_t bones, shapes;
+        bool withBones, gpu;
+    };
+    for (const Case& c : {Case{"skinned", 2, 2, true, true}, Case{"shapes only", 1, 1, false, true},
+                          Case{"too many bones", SkinPose::MaxBones + 1, 1, true, false},
+                          Case{"too many shapes", 2, SkinPose::MaxBlendShapes + 1, true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto mesh = std::make_shared<Mesh>();
+        mesh->positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh->normals.assign(3, Vec3{0, 0, -1});
+        mesh->indices = {0, 1, 2};
+        mesh->boneWeights.assign(3, BoneWeight{1, 0, 1, 0});
+        mesh->bindPoses.assign(c.bones, Mat4(1.0f));
+        for (std::size_t s = 0; s < c.shapes; ++s) mesh->blendShapes.push_back({"s" + std::to_string(s), {1}, {{0, 0, 1}}});
+        mesh->RecalculateBounds();
+        auto* r = tw->CreateEntity(c.name)->AddComponent<SkinnedMeshRenderer>();
+        r->GetTransform().SetParent(&root->GetTransform(), false);
+        r->SetSharedMesh(mesh);
+        if (c.withBones) r->SetBones(std::vector<Ref<Entity>>(c.bones, Ref<Entity>(bone)));
+        r->SetBlendShapeWeight(0, 50);
+        r->PrepareDraw();
+        if (!c.gpu) {
+            EXPECT_EQ(r->DrawSkin(), nullptr);
+            EXPECT_EQ(r->DrawMatrix(), Mat4(1.0f));
+            EXPECT_EQ(r->DrawMesh()->positions, r->BakeMesh().positions) << "drawn as baked, in world space";
+            EXPECT_NE(r->DrawMesh(), mesh);
+            continue;
+        }
+        ASSERT_NE(r->DrawSkin(), nullptr);
+        EXPECT_EQ(r->DrawMesh(), mesh) << "the shared mesh itself";
+        const SkinPose& pose = *r->DrawSkin();
+        EXPECT_EQ(pose.weights, std::vector<float>(c.shapes == 2 ? std::vector<float>{50, 0} : std::vector<float>{50}));
+        if (c.withBones) {
+            ASSERT_EQ(pose.bones.size(), c.bones);
+            EXPECT_EQ(pose.bones[1], bone->GetTransform().LocalToWorld());
+            EXPECT_EQ(r->DrawMatrix(), Mat4(1.0f)) << "the bones carry it to world space";
+        } else {
+            EXPECT_TRUE(pose.bones.empty());
+            EXPECT_EQ(r->DrawMatrix(), r->GetTransform().LocalToWorld());
+        }
+    }
+}

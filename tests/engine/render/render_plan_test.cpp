@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/render/billboards.h"
 #include "engine/render/camera.h"
@@ -67,6 +70,83 @@ TEST(Visibility, LayerCullDistancesAndMasks) {
     s.camera->cullingMask = ~(1u << 3);
     s.tw.Frames(1);
     EXPECT_FALSE(other->IsVisible());
+}
+
+TEST(Visibility, OnlyWatchedRenderersAreWorkedOut) {
+    Stage s;
+    for (int i = 0; i < 50; ++i) s.Box({float(i % 5) - 2, 0, float(i)});
+    MeshRenderer* asked = s.Box({0, 0, 10});
+    s.tw.Frames(2);
+    EXPECT_EQ(s.System().WatchedCount(), 0u);
+    EXPECT_TRUE(asked->IsVisible()) << "the first question is answered on the spot";
+    EXPECT_EQ(s.System().WatchedCount(), 1u);
+    asked->GetTransform().SetPosition({0, 0, -10});
+    s.tw.Frames(1);
+    EXPECT_FALSE(asked->IsVisible());
+    asked->SetEnabled(false);
+    EXPECT_EQ(s.System().WatchedCount(), 0u);
+    asked->GetTransform().SetPosition({0, 0, 10});
+    asked->SetEnabled(true);
+    s.tw.Frames(1);
+    EXPECT_TRUE(asked->IsVisible()) << "still watched after being switched off and on";
+}
+
+// The grid only narrows the walk: planning through it gives exactly what a walk over every
+// renderer gives, as the camera runs down a long track and things move, change layer and grow.
+TEST(FramePlan, TheGridPlansWhatAWalkOverEveryRendererPlans) {
+    Stage s;
+    s.camera->farClipPlane = 300;
+    s.camera->layerCullDistances.assign(32, 120.0f);
+    s.camera->layerCullDistances[4] = 0;  // up to the far plane
+    Entity* sun = s.tw->CreateEntity("Sun");
+    sun->GetTransform().SetEulerAngles({35, 60, 0});
+    sun->AddComponent<Light>();
+    auto red = Material::Create(ShaderType::Lit, {1, 0, 0, 1});
+    auto glass = Material::Create(ShaderType::Unlit);
+    glass->transparent = true;
+    std::mt19937 rng(7);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 700; ++i) {
+        MeshRenderer* r = s.Box({uniform(-30, 30), uniform(-6, 6), uniform(-100, 3000)}, i % 9 ? red : glass,
+                                (i % 3 == 0) ? 4 : (i % 3 == 1 ? 6 : 0));
+        if (i % 50 == 0) r->GetTransform().SetLocalScale({60, 1, 3});  // wider than a cell
+        else if (i % 5 == 0) r->GetTransform().SetLocalScale({28, 1, 28});  // reaching well into the next cells
+        if (i % 7 == 0) r->castShadows = false;
+        boxes.push_back(r);
+    }
+    auto sameAsWalk = [&](const char* when) {
+        RenderSystem& rs = s.System();
+        const FramePlan& grid = rs.Plan(*s.camera);
+        FramePlanner walker;
+        FramePlan walk;
+        walker.Build(rs.Renderers(), *s.camera, grid.lighting, Time::FrameCount(), walk);
+        EXPECT_EQ(grid.visibleRenderers, walk.visibleRenderers) << when;
+        EXPECT_EQ(grid.instances, walk.instances) << when;
+        EXPECT_EQ(grid.shadowInstances, walk.shadowInstances) << when;
+        ASSERT_EQ(grid.opaque.size(), walk.opaque.size()) << when;
+        for (std::size_t g = 0; g < walk.opaque.size(); ++g) EXPECT_EQ(grid.opaque[g].instanceCount, walk.opaque[g].instanceCount);
+        EXPECT_EQ(grid.transparent.size(), walk.transparent.size()) << when;
+        EXPECT_GT(walk.visibleRenderers, 0u) << when;
+    };
+    sameAsWalk("at the start");
+    for (int step = 1; step <= 40; ++step) {
+        s.camera->GetTransform().SetPosition({uniform(-5, 5), 3, step * 70.0f});
+        s.camera->GetTransform().SetEulerAngles({uniform(0, 20), uniform(-40, 40), 0});
+        for (int k = 0; k < 30; ++k) {
+            MeshRenderer* r = boxes[std::uniform_int_distribution<std::size_t>(0, boxes.size() - 1)(rng)];
+            switch (k % 4) {
+                case 0: r->GetTransform().SetPosition({uniform(-30, 30), uniform(-6, 6), uniform(-100, 3000)}); break;
+                case 1: r->GetEntity().SetLayer(r->GetEntity().Layer() == 4 ? 6 : 4); break;
+                case 2: r->SetMesh(PrimitiveType::Plane); break;  // ten times the box
+                case 3: r->GetTransform().Translate({0, 0, 40}, Space::World); break;
+            }
+        }
+        s.tw.Frames(1);
+        // Every other step without shadows: the camera's own reach, without the cascades' boxes.
+        QualitySettings::SetShadows(step % 2 ? ShadowQuality::Disable : ShadowQuality::HardOnly);
+        sameAsWalk(("step " + std::to_string(step)).c_str());
+    }
 }
 
 TEST(FramePlan, InstancesShareGroupsAndTransparentSortsFarToNear) {

@@ -10,11 +10,13 @@
 #include "engine/content/boot.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/body_mesh.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/render/window.h"
 #include "support/test_world.h"
 
@@ -175,6 +177,71 @@ TEST(RenderWindow, ShadowsHaveNoAcneAndTouchTheirCasters) {
         if (l > lit * 0.6f && l < lit * 0.95f) ++between;
     }
     EXPECT_GE(between, 6);  // a hard edge has about three
+}
+
+// The GPU deforms a figure exactly as the CPU bakes it: a posed figure with a grown behind, drawn by
+// its skinned renderers (blend shapes and bones in the shader), then its CPU-baked meshes drawn as
+// plain meshes in their place, give the same picture, shadows included.
+TEST(RenderWindow, SkinnedFiguresDrawOnTheGpuAsTheCpuBakesThem) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    WindowWorld ww;
+    if (!ww.rs->HasWindow()) GTEST_SKIP() << "no GL 3.3 context here";
+    Entity* camera = ww.world->CreateEntity("Camera");
+    camera->GetTransform().SetPosition({-1.2f, 1.1f, -2.2f});
+    camera->GetTransform().SetEulerAngles({8, 28, 0});
+    camera->AddComponent<Camera>();
+    Entity* sun = ww.world->CreateEntity("Sun");
+    sun->GetTransform().SetEulerAngles({40, 20, 0});
+    sun->AddComponent<Light>()->shadows = LightShadows::Hard;
+    Entity* floor = ww.world->CreateEntity("Floor");
+    floor->AddComponent<MeshRenderer>()->SetMesh(PrimitiveType::Plane);
+    floor->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(ShaderType::Lit, {0.8f, 0.8f, 0.8f, 1}));
+    Entity* figure = ww.world->CreateEntity("Figure");
+    figure->GetTransform().SetEulerAngles({0, 200, 0});  // her behind towards the camera
+    auto* body = figure->AddComponent<BodyFigure>();
+    body->Body()->SetBlendShapeWeight(GrowBlendShape, 180);
+    for (auto [bone, angles] : {std::pair{"upperArm_L", Vec3{-70, 0, 20}}, std::pair{"lowerArm_L", Vec3{-60, 0, 0}},
+                                std::pair{"upLeg_R", Vec3{-35, 0, 0}}, std::pair{"leg_R", Vec3{50, 0, 0}},
+                                std::pair{"spine", Vec3{10, 15, 0}}})
+        body->Bone(bone)->GetTransform().SetLocalEulerAngles(angles);
+    auto shoot = [&](const char* name) {
+        std::string path = test::MakeTempDir("skinning") + "/" + name + ".png";
+        EXPECT_TRUE(ww.rs->RequestScreenshot(path));
+        ww.world->StepFrames(1);
+        return ReadPng(path);
+    };
+    ww.world->StepFrames(2);
+    Image gpu = shoot("gpu");
+
+    std::vector<SkinnedMeshRenderer*> skinned;
+    for (auto* r : figure->GetComponentsInChildren<SkinnedMeshRenderer>()) skinned.push_back(r);
+    ASSERT_GE(skinned.size(), 4u);  // body, top, bottom, shoes
+    for (SkinnedMeshRenderer* r : skinned) {
+        auto baked = std::make_shared<Mesh>(r->BakeMesh());
+        auto* plain = ww.world->CreateEntity("Baked " + r->GetEntity().Name())->AddComponent<MeshRenderer>();
+        plain->SetMesh(baked);
+        plain->SetSharedMaterials(r->SharedMaterials());
+        r->SetEnabled(false);
+    }
+    Image cpu = shoot("cpu");
+    for (auto* r : ww.world->FindObjectsOfType<MeshRenderer>())
+        if (r->GetEntity().Name().rfind("Baked ", 0) == 0) r->SetEnabled(false);
+    Image empty = shoot("empty");
+
+    ASSERT_EQ(gpu.w, cpu.w);
+    ASSERT_EQ(gpu.px.size(), empty.px.size());
+    int figurePixels = 0, different = 0;
+    for (std::size_t i = 0; i < gpu.px.size(); i += 4) {
+        auto apart = [&](const Image& a, const Image& b) {
+            int d = 0;
+            for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.px[i + c]) - int(b.px[i + c])));
+            return d;
+        };
+        if (apart(cpu, empty) > 8) ++figurePixels;
+        if (apart(gpu, cpu) > 24) ++different;
+    }
+    EXPECT_GT(figurePixels, 20000) << "the figure and her shadow fill a good part of the frame";
+    EXPECT_LT(different, figurePixels / 200) << "of " << figurePixels << " pixels the figure touches";
 }
 
 TEST(RenderWindow, MaterialParametersReachTheShaderUniforms) {

@@ -53,8 +53,15 @@ protected:
     // The authored pool, so the flow holds whatever levels the designers put in it.
     static std::string PoolAsset(int n) {
         auto pool = engine::Assets::Load<LevelSettings>("settings/level_settings.json");
-        int loop = 1;  // the game scene's LevelManager "_numberlevelLoop"
-        return pool->levels.at(std::size_t(LevelManager::PoolSlot(n, int(pool->levels.size()), loop)));
+        return pool->levels.at(std::size_t(LevelManager::PoolSlot(n, int(pool->levels.size()), SceneLoop())));
+    }
+    // The game scene's LevelManager "_numberlevelLoop": the entry the pool repeats from.
+    static int SceneLoop() {
+        for (const engine::Json& e : (*engine::Assets::LoadJson("scenes/game.json"))["entities"])
+            for (const engine::Json& c : e.value("components", engine::Json::array()))
+                if (c.value("type", "") == "LevelManager") return c.at("_numberlevelLoop").get<int>();
+        ADD_FAILURE() << "the game scene has no LevelManager";
+        return 0;
     }
     static std::string PoolName(int n) { return engine::Assets::LoadTemplate(PoolAsset(n))->RootName(); }
 
@@ -180,6 +187,8 @@ TEST_F(GameFlowTest, WinPlacesThePreloadedNextLevelAndLossReplaysTheSameOne) {
     EXPECT_EQ(Current(), int(PanelId::WinPanel));
     lines.clear();
     Click("Canvas/WinPanel/ContinueButton");
+    world.Frames(1);
+    EXPECT_EQ(Current(), int(PanelId::StartPanel)) << "the preloaded level is placed as the scene reloads";
     ASSERT_TRUE(WaitForStart());
     EXPECT_EQ(LevelManager::Instance(), manager) << "the level manager survives the reload";
     EXPECT_EQ(LevelManager::Namelevel, PoolName(1));

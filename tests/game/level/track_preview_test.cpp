@@ -84,12 +84,14 @@ protected:
     test::GameTestWorld world{{assets}};
 };
 
-// Every generated track keeps its shape and the rest rule holds from level to level; boss finishes
-// and palettes follow the default switches (period_3, a palette every 6 levels, 4 palettes).
+// Every generated track keeps its shape and the rest rule of the main catalogue holds from level to
+// level; boss finishes and palettes follow the default switches (period_3, a palette every 6 levels,
+// 4 palettes).
 void ExpectTrackRules(const engine::Json& report) {
     // The usage table as the builder keeps it: kinds placed by the main loop, fillers and Down aside.
     std::map<SegmentType, int> used;
-    const int rest = 3, extra = 3;
+    const auto catalogue = engine::Assets::LoadJson("settings/segment_catalogue.json");
+    const int rest = (*catalogue)["_useRepeatObstacle"], extra = (*catalogue)["_anExceptionObstacle"];
     int generated = 0;
     for (const engine::Json& level : report) {
         const int number = level["level"];

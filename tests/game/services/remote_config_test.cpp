@@ -10,6 +10,7 @@
 
 #include "engine/content/state_dump.h"
 #include "engine/core/log.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/data_folder.h"
 #include "engine/services/services_system.h"
 #include "game/core/game_events.h"
@@ -30,7 +31,11 @@ std::string Document(const std::string& json) {
     return dir + "/remote.json";
 }
 
-std::string ReadFile(const std::string& path) {
+// The preferences file as the next launch reads it, once the background writer has written what
+// it was handed.
+std::string SavedPrefs() {
+    const std::string path = engine::DataFolder::File("prefs.json");
+    EXPECT_TRUE(engine::BackgroundWriter::Instance().Wait(path));
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
@@ -81,8 +86,8 @@ TEST(RemoteConfigSwitchesTest, EveryKeyIsWrittenIntoItsSwitchAndLoggedInTableOrd
     EXPECT_EQ(Saves::ValueRateUs().Value(), "5");
     EXPECT_FALSE(Saves::IsWinPanelFirstValue());
     EXPECT_FALSE(Saves::IsGrowAssFirstValue());
-    // On disk at once, for the next launch.
-    EXPECT_NE(ReadFile(engine::DataFolder::File("prefs.json")).find("period_4"), std::string::npos);
+    // On disk for the next launch.
+    EXPECT_NE(SavedPrefs().find("period_4"), std::string::npos);
 }
 
 TEST(RemoteConfigSwitchesTest, AKeyTheDocumentLacksGetsItsDefaultAndTextIsStoredAsReceived) {
@@ -98,14 +103,14 @@ TEST(RemoteConfigSwitchesTest, AKeyTheDocumentLacksGetsItsDefaultAndTextIsStored
 
 TEST(RemoteConfigSwitchesTest, TheSameValuesAgainWriteNothingAndRaiseNoChangeButAreLogged) {
     Delivered d(R"({"boss_period": "period_2", "gift_view": "gift_old"})");
-    const std::string prefs = ReadFile(engine::DataFolder::File("prefs.json"));
+    const std::string prefs = SavedPrefs();
     int changes = 0;
     engine::Subscriptions watch;
     for (const RemoteConfig::Switch& s : RemoteConfig::Switches())
         watch.Add(s.target().OnChanged, [&](const std::string&) { ++changes; });
     RemoteConfig::Instance()->OnRemoteConfigsUpdated();  // the same document delivered again
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(ReadFile(engine::DataFolder::File("prefs.json")), prefs);
+    EXPECT_EQ(SavedPrefs(), prefs);
     EXPECT_EQ(d.updates.size(), 18u) << "all nine lines each time";
     // The source itself raises nothing for a document it already has.
     engine::Services::RemoteConfig()->Fetch();

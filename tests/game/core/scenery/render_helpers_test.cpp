@@ -7,6 +7,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/core/log.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
@@ -117,7 +118,9 @@ TEST(AdaptiveQuality, TheFirstRunMeasuresAndStoresLaterRunsOnlyApply) {
             const float stored = engine::Preferences::Instance().GetFloat(AdaptiveQualitySettingFPS::KEY, -1);
             EXPECT_NEAR(stored, k.estimate, 1.0f);
             EXPECT_EQ(engine::QualitySettings::Shadows(), k.shadows);
-            // Saved at once: the same installation's next launch finds it in the file.
+            // Saved at once: once the writer is through, the same installation's next launch finds
+            // it in the file.
+            ASSERT_TRUE(engine::BackgroundWriter::Instance().Wait(first.world.DataDir() + "/prefs.json"));
             std::filesystem::copy_file(first.world.DataDir() + "/prefs.json", installation + "/prefs.json");
         }
         // The next run of the same installation reads the verdict from its data folder and applies
