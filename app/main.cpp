@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     engine::ServicesSystem::SetCommandLine(opt.services);
     engine::WorldOptions wo;
     wo.headless = opt.headless || opt.printTracks.has_value();  // the preview never opens a window
+    wo.drawInterface = !wo.headless;
     wo.screenWidth = opt.width;
     wo.screenHeight = opt.height;
     wo.assetsDir = assets;

@@ -57,6 +57,7 @@ GameSession::GameSession(SessionOptions o) {
     game::Saves::Reload();
     engine::WorldOptions wo;
     wo.headless = o.headless;
+    wo.drawInterface = !o.headless;  // as the game's headless runs
     world_ = std::make_unique<engine::World>(wo);
     auto probe = std::make_unique<Probe>();
     probe_ = probe.get();

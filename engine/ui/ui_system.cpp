@@ -54,7 +54,9 @@ void UiSystem::Input() {
 }
 
 void UiSystem::Render() {
-    Refresh(true);
+    const bool draw = GetWorld().Options().drawInterface;
+    Refresh(draw);
+    if (!draw) return;
     for (Canvas* c : drawn_) Overlay::Submit(&c->DrawList());
 }
 
