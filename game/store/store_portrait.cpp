@@ -6,6 +6,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/render/body_mesh.h"
 #include "engine/render/garments.h"
 #include "engine/render/mesh_raster.h"
@@ -67,6 +68,20 @@ Kept& Entry(const std::shared_ptr<const PlayerConfig>& config, bool asGift) {
     if (kept.config.lock() != config) kept = {config, nullptr};  // another record at the same address
     return kept;
 }
+// What a world that draws no interface keeps instead: nobody sees a portrait there, and drawing
+// each skin costs milliseconds of a headless run.
+std::shared_ptr<const engine::OverlayTexture> Unseen() {
+    static const auto blank = [] {
+        auto t = std::make_shared<engine::OverlayTexture>();
+        t->width = Width;
+        t->height = Height;
+        t->rgba.assign(std::size_t(Width) * Height * 4, 0);
+        t->version = 1;
+        return t;
+    }();
+    return blank;
+}
+bool Unseen(const engine::World* world) { return world && !world->Options().drawInterface; }
 long long& LastDrawFrame() {
     static long long frame = -1;
     return frame;
@@ -76,6 +91,7 @@ long long& LastDrawFrame() {
 std::shared_ptr<const engine::OverlayTexture> Of(const std::shared_ptr<const PlayerConfig>& config, bool asGift) {
     if (!config) return nullptr;
     Kept& kept = Entry(config, asGift);
+    if (!kept.picture && Unseen(engine::World::Current())) return Unseen();
     if (!kept.picture) {
         kept.picture = Render(*config, asGift);
         LastDrawFrame() = engine::Time::FrameCount();
@@ -86,6 +102,7 @@ std::shared_ptr<const engine::OverlayTexture> Of(const std::shared_ptr<const Pla
 std::shared_ptr<const engine::OverlayTexture> OfThisFrame(const std::shared_ptr<const PlayerConfig>& config, bool asGift) {
     if (!config) return nullptr;
     if (Kept& kept = Entry(config, asGift); kept.picture) return kept.picture;
+    if (Unseen(engine::World::Current())) return Unseen();
     if (LastDrawFrame() == engine::Time::FrameCount()) return nullptr;
     return Of(config, asGift);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of the skins in the store's cells (and of gifts): her figure in the skin's outfit,
 // drawn once per skin on the CPU from the very meshes and materials she wears in the run, then
-// kept for the rest of the process. The same picture comes out with or without a window.
+// kept for the rest of the process. The same picture comes out with or without a window; a world
+// that draws no interface (a headless game run) gets one blank picture of the same size.
 //
 //   image.texture = StorePortraits::Of(item->GetPlayerConfig());
 //   while (!(picture = StorePortraits::OfThisFrame(config))) co_await engine::NextFrame{};  // a screen of them
