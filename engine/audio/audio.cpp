@@ -47,14 +47,18 @@ auto Locked(F f) {
     return result;
 }
 
-// Opens the device with the game's window; closes it with the world.
+// Opens the device with the game's window, a few frames in: finding and opening it can block for a
+// tenth of a second (sound servers, ALSA's configuration), which the first frames, the ones a
+// player waits for at start-up, should not pay; nothing sounds before a player can act. Closes it
+// with the world.
 class AudioSystem : public System {
 public:
     explicit AudioSystem(World& world) : withWindow_(!world.Headless()) {}
     ~AudioSystem() override { Shutdown(); }
     int Order() const override { return -900; }  // after the input phase has seen focus changes
     void Input() override {
-        if (withWindow_ && !tried_ && SDL_WasInit(SDL_INIT_VIDEO)) {
+        constexpr long long OpenAtFrame = 10;
+        if (withWindow_ && !tried_ && Time::FrameCount() >= OpenAtFrame && SDL_WasInit(SDL_INIT_VIDEO)) {
             tried_ = true;
             std::string error;
             if (!OpenDevice(&error)) Log::Warning("no sound: " + error);

@@ -1,6 +1,6 @@
 #pragma once
-// The sound output: one SDL audio device, opened when the game's window opens (mono float samples
-// at 44.1 kHz; SDL converts to whatever the hardware wants). Headless runs and machines without a
+// The sound output: one SDL audio device, opened a few frames after the game's window opens (mono
+// float samples at 44.1 kHz; SDL converts to whatever the hardware wants). Headless runs and machines without a
 // device stay silent; nothing fails. Voices are mixed in the device's thread through a soft limiter
 // (engine/audio/mixer.h); the engine's pause holds the sound.
 #include <map>
