@@ -135,7 +135,7 @@ TEST(EconomyRuns, TheFifthWinFillsTheGiftBarAndItsSkinIsWorn) {
     EXPECT_EQ(win["economy"]["gift"]["progress"], 100) << "80 at the start of level 5, 20 for its win";
     const std::string skin = win["economy"]["gift"]["skin"].get<std::string>();
     EXPECT_EQ(win["prefs"][skin + "Locked"], 1) << "a locked skin is offered";
-    EXPECT_NE(win["prefs"]["SelectedStoreItem"], skin);
+    EXPECT_NE(win["prefs"].value("SelectedStoreItem", std::string("0")), skin) << "a fresh folder wears the default skin";
 
     // The same from a fresh start, and the gift taken where the first run showed its control.
     Game game(prefs);
