@@ -5,6 +5,7 @@
 #include "engine/content/handlers.h"
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
+#include "engine/core/pause.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
@@ -26,7 +27,8 @@ void FightGate::Reflect(engine::Fields& f) {
     f("_menuSubGame", _menuSubGame)("_rootArrow", _rootArrow)(
         "_speed", _speed)("_boundsAngleArrow", _boundsAngleArrow)("_textCurrent", _textCurrent)(
         "_tapToChoiceText", _tapToChoiceText)("_isMyltiplay", _isMyltiplay)("_vibrationSelection", _vibrationSelection)(
-        "_isNotificatin", _isNotificatin)("angleMarkers", angleMarkers)("InfoLine", InfoLine);
+        "_isNotificatin", _isNotificatin)("_autoStopAfter", _autoStopAfter)("angleMarkers", angleMarkers)(
+        "InfoLine", InfoLine);
 }
 
 bool FightGate::IsEasyBossLevel() {
@@ -73,6 +75,7 @@ void FightGate::StopSweep() {
 void FightGate::OnShowMenu() {
     if (_menuSubGame) _menuSubGame->SetActive(true);
     StopSweep();
+    _untapped = 0;
     if (!IsActiveAndEnabled()) return;
     _corArrow = StartRoutine(SweepArrow({_rootArrow, _boundsAngleArrow, _speed, &_timeCor, &_arrowState, &_isLocked}));
 }
@@ -86,6 +89,10 @@ void FightGate::OnHide() {
 }
 
 void FightGate::Update() {
+    if (_autoStopAfter > 0 && _corArrow && !_isLocked && !engine::Pause::IsPaused()) {
+        _untapped += engine::Time::UnscaledDeltaTime();
+        if (_untapped >= _autoStopAfter) OnClickStopArrow();
+    }
     const float a = GetArrowAngle();
     const int i = SectorAt(a);
     if (i >= 0 && i < int(InfoLine.size())) {

@@ -80,6 +80,9 @@ private:
     bool _isMyltiplay = false;
     std::shared_ptr<const VibrationConfig> _vibrationSelection;
     bool _isNotificatin = true;
+    // Seconds of sweeping without a tap after which the gate stops itself where the arrow is, so a
+    // fight never waits for ever on a player who does not tap (0: it waits).
+    float _autoStopAfter = 0;
     std::vector<engine::Ref<engine::Entity>> angleMarkers;
     std::vector<float> angles;
     std::vector<InfoLineGate> InfoLine;
@@ -89,6 +92,7 @@ private:
     bool _isLocked = false;
     bool _isAnimation = false;
     float _timeCor = 0;
+    float _untapped = 0;  // unpaused real seconds the current sweep has gone without a tap
     ArrowState _arrowState = ArrowState::None;
     float _damage = 0;
     int _impact = 0;

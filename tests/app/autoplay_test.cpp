@@ -78,4 +78,26 @@ TEST(Autoplay, TheBeginnerFallsOffBeamsThePractisedPlayerCrosses) {
     }
 }
 
+// Ten levels in one run of the program, then the program started again on the same folder: it
+// opens on the progress and the balance the first run ended with.
+TEST(Autoplay, TenLevelsInOneRunAndTheProgressSurvivesARestart) {
+    const std::string dir = test::MakeTempDir("autoplay");
+    const std::string data = " --data-dir " + dir + "/data";
+    RunResult played = Exec("--headless --seed 2 --autoplay=good --levels 10" + data + " --state-out " + dir + "/played.json");
+    ASSERT_EQ(played.code, 0) << played.output;
+    const nlohmann::json first = nlohmann::json::parse(Read(dir + "/played.json"));
+    ASSERT_EQ(first["autoplay"]["wins"], 10) << first["autoplay"].dump();
+    ASSERT_EQ(first["prefs"]["Level"], 10);
+    const int balance = first["prefs"]["SoftCurrency"].get<int>();
+    EXPECT_GT(balance, 0);
+
+    RunResult again = Exec("--headless --seconds 3" + data + " --state-out " + dir + "/again.json");
+    ASSERT_EQ(again.code, 0) << again.output;
+    const nlohmann::json second = nlohmann::json::parse(Read(dir + "/again.json"));
+    EXPECT_EQ(second["prefs"]["Level"], 10);
+    EXPECT_EQ(second["prefs"]["SoftCurrency"], balance);
+    EXPECT_EQ(second["panels"]["current"], "StartPanel") << "no consent screen again";
+    EXPECT_EQ(second["level"]["number"], 11);
+}
+
 }  // namespace

@@ -66,13 +66,14 @@ std::optional<engine::Vec2> GameTestWorld::ButtonCentre(const std::string& path)
     return std::nullopt;
 }
 
-void GameTestWorld::Click(const std::string& path) {
+bool GameTestWorld::Click(const std::string& path) {
     std::optional<engine::Vec2> at = ButtonCentre(path);
     if (!at) {
         ADD_FAILURE() << "no visible button " << path << " in " << engine::StateDump::Build()["buttons"].dump();
-        return;
+        return false;
     }
     ClickAt(*at);
+    return true;
 }
 
 void GameTestWorld::ClickAt(engine::Vec2 at) {

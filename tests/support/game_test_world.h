@@ -35,8 +35,8 @@ public:
     // nothing when it lists no such button.
     std::optional<engine::Vec2> ButtonCentre(const std::string& path);
     // Presses and releases the pointer at the centre of that button and steps two frames; a
-    // failure when the button is not pressable.
-    void Click(const std::string& path);
+    // failure (and false) when the button is not pressable.
+    bool Click(const std::string& path);
     void ClickAt(engine::Vec2 at);
 };
 

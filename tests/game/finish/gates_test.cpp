@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/pause.h"
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
 #include "fight_fixture.h"
@@ -83,6 +84,18 @@ TEST_F(FightGateTest, WithTheArrowPastEveryMarkerTheLastResultStays) {
     EXPECT_EQ(seen.count, 3);
     EXPECT_EQ(seen.damage, 30) << "the previous result stays";
     EXPECT_EQ(seen.impact, 1);
+}
+
+// Nobody taps: the gate stops itself after its authored 8 s of sweeping, so a fight always ends;
+// paused time does not count toward them.
+TEST_F(FightGateTest, AGateNobodyTapsStopsItselfButNotWhilePaused) {
+    engine::Pause::Set(engine::PauseReason::Game, true);
+    arena.world.Seconds(9);
+    EXPECT_EQ(seen.count, 0) << "paused, the gate waits";
+    engine::Pause::Set(engine::PauseReason::Game, false);
+    arena.world.Seconds(7.5f);
+    EXPECT_EQ(seen.count, 0) << "7.5 s of sweeping is not yet 8";
+    ASSERT_TRUE(arena.world->StepUntil([&] { return seen.count == 1; }, 120)) << "stopped, then the 0.6 s flash";
 }
 
 // Up to the authored last easy boss level (counted as the level about to be played) every sector

@@ -21,7 +21,6 @@
 #include "game/ui/win_gate_logic.h"
 #include "game/services/advertising_adapter.h"
 #include "support/game_services.h"
-#include "support/screen_input.h"
 
 namespace game {
 namespace {
@@ -45,7 +44,7 @@ protected:
         lines.clear();
         // The rate request comes once, at its level; a player closes it.
         if (started && Current() == int(PanelId::RateUs)) {
-            EXPECT_TRUE(test::ClickShownButton(world, "Canvas/RateUs/Window/CloseButton"));
+            EXPECT_TRUE(world.Click("Canvas/RateUs/Window/CloseButton"));
             return Current() == int(PanelId::StartPanel);
         }
         return started;
@@ -60,7 +59,7 @@ protected:
         FightJiggleSystem* fight = FightJiggleSystem::Current();
         EXPECT_TRUE(fight) << "a boss level";
         if (!fight) return nullptr;
-        EXPECT_TRUE(test::ClickShownButton(world, "Canvas/StartPanel/TapToPlay"));
+        EXPECT_TRUE(world.Click("Canvas/StartPanel/TapToPlay"));
         GameEvents::OnFinishGame.Raise();
         GameEvents::OnFightJiggleGame.Raise();
         world.Frames(2);
@@ -105,7 +104,7 @@ TEST_F(OutcomeFlowTest, ABossFightWonOpensTheBossWinScreenWhoseBonusMultipliesTh
     EXPECT_TRUE(state["gateValue"].is_number());
 
     // A real tap anywhere on the screen stops the arrow.
-    ASSERT_TRUE(test::ClickShownButton(world, "Canvas/FightJiggle/FightGate/Menu/TapZone"));
+    ASSERT_TRUE(world.Click("Canvas/FightJiggle/FightGate/Menu/TapZone"));
     EXPECT_TRUE(Gate()->IsLocked());
     ASSERT_TRUE(world->StepUntil([&] { return !Gate()->IsShown(); }, 120));
     EXPECT_EQ(State()["fight"]["gateValue"], nullptr) << "no value while the gate is down";
@@ -150,7 +149,7 @@ TEST_F(OutcomeFlowTest, ABossFightLostOpensTheLoseScreenWhoseRetryReplaysTheLeve
     EXPECT_TRUE(Logged("LOSE"));
     const int consolation = world->Find("Canvas/LosePanel")->GetComponent<SetGameLoseData>()->Coins();
     EXPECT_EQ(Saves::SoftCurrency().Value(), balance + consolation);
-    ASSERT_TRUE(test::ClickShownButton(world, "Canvas/LosePanel/RetryButton"));
+    ASSERT_TRUE(world.Click("Canvas/LosePanel/RetryButton"));
     ASSERT_TRUE(WaitForStart());
     EXPECT_EQ(Saves::LevelComplete().Value(), 2);
     EXPECT_EQ(State()["level"]["number"], 3);
@@ -174,7 +173,7 @@ TEST_F(OutcomeFlowTest, TenLevelsInARowKeepTheirProgressAndBalanceOnDisk) {
             FightWithTapsAt(*fight, 0);
             ASSERT_TRUE(world->StepUntil([&] { return Current() != int(PanelId::FightJiggle); }, 600));
         } else {
-            ASSERT_TRUE(test::ClickShownButton(world, "Canvas/StartPanel/TapToPlay"));
+            ASSERT_TRUE(world.Click("Canvas/StartPanel/TapToPlay"));
             GameEvents::OnGameWin.Raise(10 * n);  // what the regular finish pays
         }
         ASSERT_EQ(Saves::LevelComplete().Value(), n);
@@ -185,7 +184,7 @@ TEST_F(OutcomeFlowTest, TenLevelsInARowKeepTheirProgressAndBalanceOnDisk) {
             int prizes = 0;
             for (int i = 0; i < 3; ++i) {
                 const std::string suitcase = "Canvas/Prize/Suitcases/Suitcase_" + std::to_string(i);
-                ASSERT_TRUE(test::ClickShownButton(world, suitcase + "/Main/Root/Control"));
+                ASSERT_TRUE(world.Click(suitcase + "/Main/Root/Control"));
                 if (i > 0) {
                     ASSERT_TRUE(test::WatchAdvert(world)) << "suitcase " << i;
                 }
@@ -197,7 +196,7 @@ TEST_F(OutcomeFlowTest, TenLevelsInARowKeepTheirProgressAndBalanceOnDisk) {
             expected += prizes;
             EXPECT_EQ(Saves::SoftCurrency().Value(), expected) << "the suitcases pay what they show";
             world.Seconds(0.2f);
-            ASSERT_TRUE(test::ClickShownButton(world, "Canvas/Prize/ContinueButton"));
+            ASSERT_TRUE(world.Click("Canvas/Prize/ContinueButton"));
             ASSERT_TRUE(world->StepUntil([&] { return Current() != int(PanelId::Prize); }, 120));
         }
         const std::string screen = engine::EnumName(static_cast<PanelId>(Current()));
@@ -213,11 +212,11 @@ TEST_F(OutcomeFlowTest, TenLevelsInARowKeepTheirProgressAndBalanceOnDisk) {
             world->Find("Canvas/" + screen + "/GiftBar/Offer")->ActiveInHierarchy()) {
             // The fifth win fills the bar: the skin is taken and worn, and the screen moves on by itself.
             gifts.push_back(n);
-            ASSERT_TRUE(test::ClickShownButton(world, "Canvas/" + screen + "/GiftBar/Offer/Take"));
+            ASSERT_TRUE(world.Click("Canvas/" + screen + "/GiftBar/Offer/Take"));
             ASSERT_TRUE(test::WatchAdvert(world));
             EXPECT_NE(Saves::SelectedStoreItem().Value(), "Default");
         } else {
-            ASSERT_TRUE(test::ClickShownButton(world, "Canvas/" + screen + "/ContinueButton"));
+            ASSERT_TRUE(world.Click("Canvas/" + screen + "/ContinueButton"));
         }
         ASSERT_TRUE(WaitForStart()) << "after level " << n;
     }
