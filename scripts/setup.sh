@@ -20,6 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-droid-fallback fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
+  python3
 )
 
 missing=()
