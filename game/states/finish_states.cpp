@@ -36,10 +36,6 @@ namespace {
 constexpr float kRunWinFull = 0.8f;
 // After the run, the clip's speed eases from the first to the second over the third (seconds).
 constexpr float kRunWinStopFrom = 1.1f, kRunWinStopTo = 0.1f, kRunWinStopTime = 0.5f;
-
-void StopHorizontally(engine::Rigidbody* body) {
-    if (body) body->SetVelocity({0, body->Velocity().y, 0});
-}
 }  // namespace
 
 // ---- MovementFinish ----------------------------------------------------------------------------

@@ -27,10 +27,6 @@ namespace {
 engine::Vec3 Direction(const engine::Ref<TouchInput>& touch) {
     return touch ? touch->GetDirection() : engine::Vec3{0, 0, 0};
 }
-
-void StopHorizontally(engine::Rigidbody* body) {
-    if (body) body->SetVelocity({0, body->Velocity().y, 0});
-}
 }  // namespace
 
 StandUpState::StandUpState(PlayerHandler* player, IPlayerStateSwitcher* switcher, CameraController* camera,

@@ -79,6 +79,10 @@ float SideStepRoom(const engine::Rigidbody& body, float dx) {
     return side.x * room;
 }
 
+void StopHorizontally(engine::Rigidbody* body) {
+    if (body) body->SetVelocity({0, body->Velocity().y, 0});
+}
+
 void ClampBodyX(engine::Rigidbody* body, float left, float right) {
     if (!body) return;
     const float step = engine::Time::DeltaTime();

@@ -39,6 +39,9 @@ float SideStepRoom(const engine::Rigidbody& body, float dx);
 // velocity (one already outside is brought back within the step).
 void ClampBodyX(engine::Rigidbody* body, float left, float right);
 
+// Ends the body's sideways and forward motion and keeps what it does vertically.
+void StopHorizontally(engine::Rigidbody* body);
+
 // Steering factor of a drag: 0.5 right at touch-down, rising to 1 once the finger is
 // `screenShare` x screen width pixels to either side of where the touch began.
 float SteeringFactor(float startDeltaX, float screenShare, float screenWidthPixels);
