@@ -33,11 +33,11 @@
 #include "engine/platform/preferences.h"
 #include "engine/platform/quoted.h"
 #include "engine/render/render_system.h"
-#include "engine/services/services_system.h"
 #include "engine/render/window.h"
+#include "engine/services/services_system.h"
+#include "game/core/saves/saves.h"
 #include "game/level/chosen_track.h"
 #include "game/level/track_preview.h"
-#include "game/core/saves/saves.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;

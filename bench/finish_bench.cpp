@@ -10,9 +10,9 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "game/core/game_events.h"
+#include "game/core/saves/saves.h"
 #include "game/obstacles/enemy_finish_obstacle.h"
 #include "game/player/player_handler.h"
-#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

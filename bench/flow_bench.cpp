@@ -8,9 +8,9 @@
 
 #include "game/core/game_events.h"
 #include "game/core/level_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/economy/no_thanks_prize_button.h"
 #include "game/economy/prize_screen.h"
-#include "game/core/saves/saves.h"
 #include "game/ui/outcome_buttons.h"
 #include "game/ui/ui.h"
 #include "support/game_test_world.h"

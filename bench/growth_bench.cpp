@@ -9,10 +9,10 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/core/game_assets.h"
 #include "game/core/game_events.h"
+#include "game/core/saves/saves.h"
 #include "game/growth/ass_grow2.h"
 #include "game/growth/spawner_subject.h"
 #include "game/growth/subjects.h"
-#include "game/core/saves/saves.h"
 #include "support/test_world.h"
 
 namespace {

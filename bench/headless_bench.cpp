@@ -24,8 +24,8 @@
 #include "engine/platform/preferences.h"
 #include "game/core/enums.h"
 #include "game/core/game_events.h"
-#include "game/player/player_handler.h"
 #include "game/core/saves/saves.h"
+#include "game/player/player_handler.h"
 #include "support/game_session.h"
 #include "support/test_world.h"
 

@@ -7,8 +7,8 @@
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
 #include "game/core/game_assets.h"
-#include "game/level/level_controller.h"
 #include "game/core/saves/saves.h"
+#include "game/level/level_controller.h"
 #include "support/test_world.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_events.h"
+#include "game/core/saves/saves.h"
 #include "game/level/chosen_track.h"
 #include "game/level/segment_level.h"
 #include "game/player/player_handler.h"
 #include "game/player/touch_input.h"
-#include "game/core/saves/saves.h"
 #include "game/states/player_system.h"
 #include "support/game_test_world.h"
 

@@ -9,12 +9,12 @@
 #include <filesystem>
 
 #include "engine/core/world.h"
-#include "game/core/game_events.h"
 #include "game/core/flow/game_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/level_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/level/level_controller.h"
 #include "game/player/player_handler.h"
-#include "game/core/saves/saves.h"
 #include "game/states/player_system.h"
 
 namespace autoplay {

@@ -1,7 +1,7 @@
 #include "game/core/config_game.h"
 
-#include "engine/content/registry.h"
 #include "engine/content/fields.h"
+#include "engine/content/registry.h"
 #include "game/core/haptics.h"
 #include "game/core/saves/saves.h"
 

@@ -5,10 +5,10 @@
 #include "engine/core/transform.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
+#include "game/core/saves/saves.h"
 #include "game/economy/rewarded_ads_ability_control.h"
 #include "game/economy/store_gifts.h"
 #include "game/economy/upgrade_buttons.h"
-#include "game/core/saves/saves.h"
 #include "game/services/ad_placements.h"
 
 namespace game {

@@ -6,11 +6,11 @@
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
+#include "game/core/saves/saves.h"
 #include "game/economy/gift_panel.h"
 #include "game/economy/prize_screen.h"
 #include "game/economy/upgrade_buttons.h"
 #include "game/growth/pumping_manager.h"
-#include "game/core/saves/saves.h"
 #include "game/ui/panel_coin.h"
 
 namespace game {

@@ -15,11 +15,11 @@
 #include "game/core/game_events.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/core/scheduling.h"
 #include "game/core/vibration_config.h"
 #include "game/economy/rewarded_ads_ability_control.h"
 #include "game/player/player_skin.h"
-#include "game/core/saves/saves.h"
 #include "game/services/ad_placements.h"
 
 namespace game {

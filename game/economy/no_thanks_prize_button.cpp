@@ -7,9 +7,9 @@
 #include "game/core/flow/game_manager.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
-#include "game/level/level_controller.h"
 #include "game/core/saves/data_provider.h"
 #include "game/core/saves/saves.h"
+#include "game/level/level_controller.h"
 #include "game/ui/ui.h"
 
 namespace game {

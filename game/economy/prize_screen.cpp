@@ -13,9 +13,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game_events.h"
+#include "game/core/saves/saves.h"
 #include "game/core/vibration_config.h"
 #include "game/economy/rewarded_ads_ability_control.h"
-#include "game/core/saves/saves.h"
 #include "game/services/ad_placements.h"
 #include "game/ui/panel_coin.h"
 

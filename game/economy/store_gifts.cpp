@@ -1,8 +1,8 @@
 #include "game/economy/store_gifts.h"
 
 #include "engine/platform/preferences.h"
-#include "game/player/player_settings.h"
 #include "game/core/saves/saves.h"
+#include "game/player/player_settings.h"
 #include "game/store/store_catalog.h"
 #include "game/store/store_portrait.h"
 

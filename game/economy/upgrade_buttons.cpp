@@ -12,8 +12,8 @@
 #include "game/core/game_events.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
-#include "game/core/tutorial_manager.h"
 #include "game/core/saves/saves.h"
+#include "game/core/tutorial_manager.h"
 #include "game/services/events_analytics.h"
 
 namespace game {

@@ -7,11 +7,11 @@
 #include "engine/physics/configurable_joint.h"
 #include "game/core/game_events.h"
 #include "game/core/game_settings_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/core/tutorial_manager.h"
 #include "game/core/utils.h"
 #include "game/obstacles/enemy_finish_obstacle.h"
 #include "game/obstacles/obstacle_fx.h"
-#include "game/core/saves/saves.h"
 
 namespace game {
 

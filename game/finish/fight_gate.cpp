@@ -13,9 +13,9 @@
 #include "game/core/game_events.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/core/vibration_config.h"
 #include "game/finish/fight_jiggle_system.h"
-#include "game/core/saves/saves.h"
 #include "game/ui/fight_jiggle_panel.h"
 
 namespace game {

@@ -5,8 +5,8 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
-#include "game/finish/finish_altertative_logic.h"
 #include "game/core/saves/saves.h"
+#include "game/finish/finish_altertative_logic.h"
 
 namespace game {
 

@@ -10,15 +10,15 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/render/material.h"
 #include "engine/render/body_mesh.h"
+#include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "game/core/saves/saves.h"
 #include "game/core/scheduling.h"
 #include "game/core/vibration_config.h"
 #include "game/growth/ass_grow2.h"
 #include "game/player/player_praise.h"
-#include "game/core/saves/saves.h"
 #include "game/ui/fight_jiggle_panel.h"
 
 namespace game {

@@ -5,8 +5,8 @@
 #include "engine/content/json.h"
 #include "engine/content/registry.h"
 #include "game/core/game_events.h"
-#include "game/growth/subjects.h"
 #include "game/core/saves/saves.h"
+#include "game/growth/subjects.h"
 #include "game/services/events_analytics.h"
 
 namespace game {

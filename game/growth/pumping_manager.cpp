@@ -2,9 +2,9 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
+#include "game/core/saves/saves.h"
 #include "game/core/vibration_config.h"
 #include "game/economy/upgrade_buttons.h"
-#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -12,8 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/core/game_assets.h"
-#include "game/level/chosen_track.h"
 #include "game/core/saves/saves.h"
+#include "game/level/chosen_track.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include "engine/content/state_dump.h"
 #include "engine/core/entity.h"
 #include "game/core/level_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/level/level_controller.h"
 #include "game/level/palitra_manager.h"
-#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -18,9 +18,9 @@
 #include "game/core/enums.h"
 #include "game/core/game_events.h"
 #include "game/core/level_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/level/level_controller.h"
 #include "game/level/palitra_manager.h"
-#include "game/core/saves/saves.h"
 
 namespace game {
 

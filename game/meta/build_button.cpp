@@ -10,11 +10,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/enums.h"
+#include "game/core/saves/saves.h"
 #include "game/core/vibration_config.h"
 #include "game/meta/meta_game_controller.h"
 #include "game/meta/meta_helpers.h"
 #include "game/services/ad_placements.h"
-#include "game/core/saves/saves.h"
 #include "game/ui/ui.h"
 
 namespace game {

@@ -8,13 +8,13 @@
 #include "engine/render/renderer.h"
 #include "engine/render/text_mesh.h"
 #include "game/core/flow/game_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/core/vibration_config.h"
 #include "game/meta/building_state.h"
 #include "game/meta/meta_game_controller.h"
 #include "game/meta/meta_helpers.h"
-#include "game/services/events_analytics.h"
 #include "game/meta/player_meta.h"
-#include "game/core/saves/saves.h"
+#include "game/services/events_analytics.h"
 
 namespace game {
 

@@ -9,9 +9,9 @@
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/saves/serializer.h"
 #include "game/meta/building_state.h"
 #include "game/meta/meta_game_controller.h"
-#include "game/core/saves/serializer.h"
 
 namespace game {
 

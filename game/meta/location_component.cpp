@@ -6,13 +6,13 @@
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/render/particle_system.h"
+#include "game/core/saves/saves.h"
+#include "game/core/saves/serializer.h"
 #include "game/core/scheduling.h"
 #include "game/meta/build_button.h"
 #include "game/meta/building_component.h"
 #include "game/meta/location_controller.h"
 #include "game/meta/meta_game_controller.h"
-#include "game/core/saves/saves.h"
-#include "game/core/saves/serializer.h"
 
 namespace game {
 

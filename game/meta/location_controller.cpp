@@ -7,15 +7,15 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "game/core/enums.h"
-#include "game/core/game_events.h"
 #include "game/core/flow/game_manager.h"
+#include "game/core/game_events.h"
+#include "game/core/saves/saves.h"
 #include "game/meta/location_component.h"
 #include "game/meta/location_manager.h"
 #include "game/meta/location_world_loader.h"
 #include "game/meta/meta_exits.h"
-#include "game/services/events_analytics.h"
 #include "game/meta/meta_helpers.h"
-#include "game/core/saves/saves.h"
+#include "game/services/events_analytics.h"
 #include "game/ui/ui.h"
 
 namespace game {

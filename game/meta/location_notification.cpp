@@ -2,8 +2,8 @@
 
 #include "engine/content/registry.h"
 #include "engine/core/entity.h"
-#include "game/meta/location_manager.h"
 #include "game/core/saves/saves.h"
+#include "game/meta/location_manager.h"
 
 namespace game {
 

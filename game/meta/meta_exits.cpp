@@ -10,9 +10,9 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_events.h"
+#include "game/core/saves/saves.h"
 #include "game/meta/meta_helpers.h"
 #include "game/meta/player_meta.h"
-#include "game/core/saves/saves.h"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "game/core/flow/game_manager.h"
 #include "game/core/game_assets.h"
 #include "game/core/game_events.h"
-#include "game/core/flow/game_manager.h"
 #include "game/services/events_analytics.h"
 #include "game/ui/ui.h"
 

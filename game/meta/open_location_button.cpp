@@ -11,12 +11,12 @@
 #include "engine/ui/text.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/core/scheduling.h"
 #include "game/meta/location_manager.h"
 #include "game/meta/location_notification.h"
 #include "game/meta/meta_game_controller.h"
 #include "game/meta/meta_helpers.h"
-#include "game/core/saves/saves.h"
 #include "game/ui/ui.h"
 
 namespace game {

@@ -9,10 +9,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/joystick.h"
+#include "game/core/saves/saves.h"
 #include "game/meta/meta_game_controller.h"
 #include "game/player/player_animations.h"
 #include "game/player/surface_slider.h"
-#include "game/core/saves/saves.h"
 
 namespace game {
 

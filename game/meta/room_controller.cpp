@@ -6,8 +6,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/core/enums.h"
-#include "game/meta/meta_helpers.h"
 #include "game/core/saves/serializer.h"
+#include "game/meta/meta_helpers.h"
 #include "game/ui/ui.h"
 
 namespace game {

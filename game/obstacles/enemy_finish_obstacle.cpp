@@ -9,9 +9,10 @@
 #include "engine/physics/ragdoll.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
-#include "game/core/game_events.h"
 #include "game/core/flow/game_manager.h"
+#include "game/core/game_events.h"
 #include "game/core/game_settings_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/core/scheduling.h"
 #include "game/core/tutorial_manager.h"
 #include "game/obstacles/figure_ragdoll.h"
@@ -19,7 +20,6 @@
 #include "game/obstacles/obstacle_fx.h"
 #include "game/player/player_handler.h"
 #include "game/player/player_settings.h"
-#include "game/core/saves/saves.h"
 
 namespace game {
 

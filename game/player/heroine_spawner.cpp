@@ -1,8 +1,8 @@
 // How the game manager places the heroine in a freshly loaded level: her template from the game
 // assets at the respawn point with the manager's player settings, then the manager's state machine,
 // touch steering and follow camera set up with her. Installed when the program starts.
-#include "game/core/game_assets.h"
 #include "game/core/flow/game_manager.h"
+#include "game/core/game_assets.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_handler.h"
 #include "game/player/touch_input.h"

@@ -4,8 +4,8 @@
 
 #include "engine/content/registry.h"
 #include "engine/render/particle_system.h"
-#include "game/growth/ass_grow2.h"
 #include "game/core/saves/saves.h"
+#include "game/growth/ass_grow2.h"
 
 namespace game {
 

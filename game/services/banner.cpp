@@ -7,7 +7,6 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "game/services/process_service.h"
 #include "engine/platform/browser.h"
 #include "engine/services/services_system.h"
 #include "engine/ui/canvas.h"
@@ -16,6 +15,7 @@
 #include "game/core/saves/saves.h"
 #include "game/services/advertising.h"
 #include "game/services/events_analytics.h"
+#include "game/services/process_service.h"
 #include "game/ui/ui.h"
 
 namespace game {

@@ -3,9 +3,9 @@
 #include "engine/content/assets.h"
 #include "engine/content/handlers.h"
 #include "engine/content/registry.h"
+#include "engine/core/log.h"
 #include "engine/platform/browser.h"
 #include "engine/platform/web_url.h"
-#include "engine/core/log.h"
 #include "game/core/saves/saves.h"
 
 namespace game {

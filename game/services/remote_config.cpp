@@ -3,9 +3,9 @@
 #include "engine/content/registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/services/process_service.h"
 #include "engine/services/services_system.h"
 #include "game/core/saves/saves.h"
+#include "game/services/process_service.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include "engine/core/entity.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/body_mesh.h"
-#include "game/player/player_skin.h"
 #include "game/core/saves/saves.h"
+#include "game/player/player_skin.h"
 
 namespace game {
 

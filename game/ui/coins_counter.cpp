@@ -9,8 +9,8 @@
 #include "engine/core/world.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
-#include "game/core/vibration_config.h"
 #include "game/core/saves/saves.h"
+#include "game/core/vibration_config.h"
 #include "game/ui/panel_coin.h"
 
 namespace game {

@@ -6,10 +6,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/flow/game_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/finish/fight_gate.h"
 #include "game/growth/bar_tween.h"
 #include "game/player/player_skin.h"
-#include "game/core/saves/saves.h"
 
 namespace game {
 

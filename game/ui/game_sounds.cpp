@@ -8,10 +8,10 @@
 #include "engine/content/registry.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
-#include "game/core/game_events.h"
 #include "game/core/flow/game_manager.h"
-#include "game/player/player_handler.h"
+#include "game/core/game_events.h"
 #include "game/core/saves/saves.h"
+#include "game/player/player_handler.h"
 #include "game/states/base_state.h"
 #include "game/states/player_system.h"
 

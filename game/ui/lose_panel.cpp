@@ -4,8 +4,8 @@
 #include "engine/core/entity.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/economy/gift_panel.h"
 #include "game/core/saves/saves.h"
+#include "game/economy/gift_panel.h"
 #include "game/ui/win_panel_base.h"
 
 namespace game {

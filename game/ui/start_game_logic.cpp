@@ -11,8 +11,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game_events.h"
-#include "game/level/level_controller.h"
 #include "game/core/saves/saves.h"
+#include "game/level/level_controller.h"
 #include "game/ui/level_panel_info.h"
 
 namespace game {

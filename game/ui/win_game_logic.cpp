@@ -8,12 +8,12 @@
 #include "game/core/game_events.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/core/scheduling.h"
 #include "game/economy/add_rewarded_coins_button.h"
 #include "game/economy/gift_panel.h"
 #include "game/economy/upgrade_buttons.h"
 #include "game/services/ad_placements.h"
-#include "game/core/saves/saves.h"
 #include "game/ui/panel_coin.h"
 #include "game/ui/win_panel_base.h"
 

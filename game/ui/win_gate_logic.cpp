@@ -10,10 +10,10 @@
 #include "game/core/game_events.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/economy/add_rewarded_coins_button.h"
 #include "game/finish/bonus_gate_win.h"
 #include "game/services/ad_placements.h"
-#include "game/core/saves/saves.h"
 
 namespace game {
 

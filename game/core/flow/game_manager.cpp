@@ -13,10 +13,10 @@
 #include "game/core/game_events.h"
 #include "game/core/game_settings_manager.h"
 #include "game/core/level_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/player/camera_controller.h"
 #include "game/player/player_settings.h"
 #include "game/player/touch_input.h"
-#include "game/core/saves/saves.h"
 #include "game/states/player_system.h"
 
 namespace game {

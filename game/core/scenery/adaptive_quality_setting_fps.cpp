@@ -7,8 +7,8 @@
 #include "engine/core/world.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/render_system.h"
-#include "game/core/game_events.h"
 #include "game/core/flow/game_manager.h"
+#include "game/core/game_events.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 // Sequences: steps in order, restart on re-enabling, and the fades' timing.
 #include <gtest/gtest.h>
 
-#include "engine/content/template.h"
 #include "engine/content/json.h"
+#include "engine/content/template.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"

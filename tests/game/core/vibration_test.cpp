@@ -7,9 +7,9 @@
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "game/core/haptics.h"
+#include "game/core/saves/saves.h"
 #include "game/core/vibration_config.h"
 #include "game/core/vibro_button.h"
-#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

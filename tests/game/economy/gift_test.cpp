@@ -8,11 +8,11 @@
 #include "economy_fixture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/core/game_events.h"
 #include "game/core/flow/game_manager.h"
+#include "game/core/game_events.h"
+#include "game/core/saves/data_provider.h"
 #include "game/economy/add_rewarded_coins_button.h"
 #include "game/economy/gift_panel.h"
-#include "game/core/saves/data_provider.h"
 
 namespace game::test_economy {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "economy_fixture.h"
 #include "engine/ui/button.h"
+#include "game/core/saves/data_provider.h"
 #include "game/economy/upgrade_buttons.h"
 #include "game/growth/pumping_manager.h"
-#include "game/core/saves/data_provider.h"
 #include "support/analytics_events.h"
 
 namespace game::test_economy {

@@ -9,8 +9,8 @@
 #include "engine/render/body_mesh.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "fight_fixture.h"
-#include "game/finish/jiggle_human.h"
 #include "game/core/saves/saves.h"
+#include "game/finish/jiggle_human.h"
 
 namespace game {
 namespace {

@@ -15,8 +15,9 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/game_events.h"
-#include "game/finish/fight_jiggle_system.h"
+#include "game/core/saves/saves.h"
 #include "game/finish/barriers.h"
+#include "game/finish/fight_jiggle_system.h"
 #include "game/finish/finish_altertative_logic.h"
 #include "game/finish/finish_factory.h"
 #include "game/finish/finish_line_logic.h"
@@ -24,7 +25,6 @@
 #include "game/growth/tap_grow_ui.h"
 #include "game/level/level_controller.h"
 #include "game/player/finish_camera_controller.h"
-#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

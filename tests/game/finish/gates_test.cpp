@@ -9,9 +9,9 @@
 #include "engine/ui/text.h"
 #include "fight_fixture.h"
 #include "game/core/game_settings.h"
+#include "game/core/saves/saves.h"
 #include "game/economy/add_rewarded_coins_button.h"
 #include "game/finish/bonus_gate_win.h"
-#include "game/core/saves/saves.h"
 #include "game/ui/win_gate_logic.h"
 
 namespace game {

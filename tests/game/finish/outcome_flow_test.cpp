@@ -13,13 +13,13 @@
 #include "fight_fixture.h"
 #include "game/core/game_settings.h"
 #include "game/core/game_settings_manager.h"
+#include "game/core/saves/saves.h"
 #include "game/economy/prize_screen.h"
 #include "game/finish/bonus_gate_win.h"
-#include "game/core/saves/saves.h"
+#include "game/services/advertising_adapter.h"
 #include "game/ui/lose_panel.h"
 #include "game/ui/ui.h"
 #include "game/ui/win_gate_logic.h"
-#include "game/services/advertising_adapter.h"
 #include "support/game_services.h"
 
 namespace game {

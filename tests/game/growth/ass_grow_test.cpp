@@ -8,9 +8,9 @@
 #include "engine/render/body_mesh.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/core/game_events.h"
+#include "game/core/saves/saves.h"
 #include "game/growth/ass_grow.h"
 #include "game/growth/ass_grow2.h"
-#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

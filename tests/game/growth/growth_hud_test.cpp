@@ -14,12 +14,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_events.h"
+#include "game/core/saves/saves.h"
 #include "game/growth/ass_grow_ui.h"
 #include "game/growth/bar_tween.h"
 #include "game/growth/girl_size_screen_outline.h"
 #include "game/growth/tap_grow_ui.h"
 #include "game/player/player_handler.h"
-#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "engine/core/world.h"
 #include "game/core/game_assets.h"
 #include "game/core/game_events.h"
+#include "game/core/saves/saves.h"
 #include "game/growth/coin.h"
 #include "game/growth/edible.h"
 #include "game/growth/spawner_subject.h"
 #include "game/growth/treadmill_eats.h"
 #include "game/level/segment_level.h"
-#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

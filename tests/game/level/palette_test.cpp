@@ -13,9 +13,9 @@
 #include "engine/render/renderer.h"
 #include "engine/render/text_mesh.h"
 #include "game/core/game_events.h"
+#include "game/core/saves/saves.h"
 #include "game/level/coloring.h"
 #include "game/level/palitra_manager.h"
-#include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
 
 namespace {

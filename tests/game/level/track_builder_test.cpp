@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/content/json.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "game/level/level_controller.h"
 #include "game/core/saves/saves.h"
+#include "game/level/level_controller.h"
 #include "track_fixture.h"
 
 namespace {

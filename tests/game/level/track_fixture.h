@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/template.h"
 #include "engine/content/json.h"
+#include "engine/content/template.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/game_assets.h"
-#include "game/level/level_controller.h"
 #include "game/core/saves/saves.h"
+#include "game/level/level_controller.h"
 #include "support/game_test_world.h"
 
 namespace test {

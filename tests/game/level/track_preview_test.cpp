@@ -10,8 +10,8 @@
 #include "engine/content/json.h"
 #include "engine/core/random.h"
 #include "engine/platform/preferences.h"
-#include "game/level/track_preview.h"
 #include "game/core/saves/saves.h"
+#include "game/level/track_preview.h"
 #include "support/game_test_world.h"
 #include "track_fixture.h"
 

@@ -7,9 +7,9 @@
 
 #include "engine/content/fields.h"
 #include "engine/core/log.h"
+#include "game/core/saves/saves.h"
 #include "game/meta/location.h"
 #include "game/meta/location_manager.h"
-#include "game/core/saves/saves.h"
 #include "support/test_world.h"
 
 namespace game {

@@ -10,8 +10,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/services/services_system.h"
 #include "engine/input/input.h"
+#include "engine/services/services_system.h"
 #include "game/core/game_events.h"
 #include "game/core/saves/saves.h"
 #include "game/ui/ui.h"

@@ -7,12 +7,12 @@
 #include "engine/content/json.h"
 #include "engine/content/state_dump.h"
 #include "engine/render/camera.h"
-#include "game/core/game_assets.h"
 #include "game/core/flow/game_manager.h"
+#include "game/core/game_assets.h"
 #include "game/core/scenery/smooth_fixed_update.h"
 #include "game/player/surface_slider.h"
-#include "game/states/physics_movement.h"
 #include "game/states/hit_states.h"
+#include "game/states/physics_movement.h"
 
 namespace {
 

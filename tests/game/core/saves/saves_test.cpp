@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.h"
 #include "engine/content/json.h"
+#include "engine/core/log.h"
 #include "engine/platform/preferences.h"
 #include "game/core/saves/saves.h"
 #include "support/game_test_world.h"
