@@ -52,32 +52,40 @@ void BM_BulletWorldOfOneBody(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletWorldOfOneBody)->Unit(benchmark::kMicrosecond);
 
+// A session running the first generated level with per-frame profiling on; Begin starts a fresh one
+// (the old one goes first) and Through tells when its level is over.
+struct ProfiledRun {
+    std::unique_ptr<bench::GameSession> session;
+    double ends = 0;
+
+    bool Begin() {
+        session.reset();
+        session = std::make_unique<bench::GameSession>(bench::SessionOptions{.consentGiven = true});
+        if (!session->StartRunning()) return false;
+        ends = session->World().GetClock().time + kLevelSeconds;
+        session->World().SetProfiling(true);
+        return true;
+    }
+    bool Through() const { return session->World().GetClock().time >= ends; }
+};
+
 // One headless frame while she runs the first generated level; a new run begins (untimed) when the
 // level is through.
 void BM_HeadlessFrame(benchmark::State& state) {
-    std::unique_ptr<bench::GameSession> session;
-    double runEnds = 0;
+    ProfiledRun run;
     std::vector<double> frames, fixed, update, render, end;
-    auto begin = [&] {
-        session = std::make_unique<bench::GameSession>(bench::SessionOptions{.consentGiven = true});
-        if (!session->StartRunning()) return false;
-        runEnds = session->World().GetClock().time + kLevelSeconds;
-        session->World().SetProfiling(true);
-        return true;
-    };
-    if (!begin()) {
+    if (!run.Begin()) {
         state.SkipWithError("the run did not start");
         return;
     }
     for (auto _ : state) {
-        if (session->World().GetClock().time >= runEnds) {
+        if (run.Through()) {
             state.PauseTiming();
-            session.reset();
-            begin();
+            run.Begin();
             state.ResumeTiming();
         }
-        session->Frame();
-        const auto& p = session->World().LastFrameProfile();
+        run.session->Frame();
+        const auto& p = run.session->World().LastFrameProfile();
         frames.push_back(p.Total() * 1e6);
         fixed.push_back(p.fixedSteps * 1e6);
         update.push_back(p.update * 1e6);
@@ -97,32 +105,21 @@ BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repo
 // The same frames with the caches emptied in between, as a window's drawing leaves them: what the
 // logic and physics cost a paced frame, without the window's noise.
 void BM_HeadlessFrameColdCaches(benchmark::State& state) {
-    std::unique_ptr<bench::GameSession> session;
-    double runEnds = 0;
+    ProfiledRun run;
     std::vector<double> frames;
     std::vector<std::uint64_t> sweep(64u << 20 >> 3);  // larger than the last-level cache
-    auto begin = [&] {
-        session = std::make_unique<bench::GameSession>(bench::SessionOptions{.consentGiven = true});
-        if (!session->StartRunning()) return false;
-        runEnds = session->World().GetClock().time + kLevelSeconds;
-        session->World().SetProfiling(true);
-        return true;
-    };
-    if (!begin()) {
+    if (!run.Begin()) {
         state.SkipWithError("the run did not start");
         return;
     }
     std::uint64_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (session->World().GetClock().time >= runEnds) {
-            session.reset();
-            begin();
-        }
+        if (run.Through()) run.Begin();
         for (auto& v : sweep) v += ++n;
         state.ResumeTiming();
-        session->Frame();
-        frames.push_back(session->World().LastFrameProfile().LogicAndPhysics() * 1e6);
+        run.session->Frame();
+        frames.push_back(run.session->World().LastFrameProfile().LogicAndPhysics() * 1e6);
     }
     benchmark::DoNotOptimize(sweep.data());
     state.counters["frame_median_us"] = bench::Median(frames);
