@@ -6,7 +6,10 @@
 // heroine costs the CPU per frame.
 //
 // Cold starts run this program again as a child (`--child bare|game DIR`); the child reports on its
-// standard output and the parent times the report from the moment it forked.
+// standard output and the parent times the report from the moment it forked. Mesa keeps compiled
+// shaders (llvmpipe's machine code too) in a disk cache between runs: a cold start gets an empty
+// cache folder of its own, a warm start one that an earlier start filled, as a player's second
+// launch finds it.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -92,12 +95,29 @@ int BareWindowChild() {
 }
 
 int GameWindowChild(const std::string& dir) {
+    auto t0 = Clock::now();
     engine::Log::OpenFile(dir + "/game.log");
     bench::GameSession session({.headless = false, .dataDir = dir});
     if (!session.HasWindow()) return 1;
+    double built = Since(t0);
     const int start = int(game::PanelId::StartPanel);
-    if (session.FramesUntil([&] { return session.DrawnPanel() == start; }, 1200) < 0) return 1;
+    session.World().SetProfiling(true);
+    double render = 0;
+    int frames = session.FramesUntil(
+        [&] {
+            render += session.World().LastFrameProfile().render;
+            return session.DrawnPanel() == start;
+        },
+        1200);
+    if (frames < 0) return 1;
+    double shown = Since(t0);
     Report("ready", bench::ResidentMegabytes());
+    // Where the start goes: the window, the renderer and the content up to the start-up scene
+    // loaded, then the frames until the start panel is presented.
+    Report("session_ms", built * 1e3);
+    Report("frames_ms", (shown - built) * 1e3);
+    Report("frames_render_ms", render * 1e3);  // of which drawing and presenting
+    Report("frames", frames);
     Report("loading_frames", session.FramesShowing(int(game::PanelId::Loading)));
     if (!session.StartRunning()) return 1;
     for (int i = 0; i < 180; ++i) session.Frame();
@@ -105,9 +125,10 @@ int GameWindowChild(const std::string& dir) {
     return 0;
 }
 
-// Runs this program as `--child <args>`; the seconds from the fork to its "ready" line, and every
-// value it reported. False when it failed.
-bool RunChild(const std::vector<std::string>& args, double& readySeconds, std::map<std::string, double>& values) {
+// Runs this program as `--child <args>` with `shaderCache` as Mesa's shader cache folder; the seconds
+// from the fork to its "ready" line, and every value it reported. False when it failed.
+bool RunChild(const std::vector<std::string>& args, const std::string& shaderCache, double& readySeconds,
+              std::map<std::string, double>& values) {
     int out[2];
     if (pipe(out) != 0) return false;
     auto t0 = Clock::now();
@@ -117,6 +138,7 @@ bool RunChild(const std::vector<std::string>& args, double& readySeconds, std::m
         if (int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, STDERR_FILENO);  // the game's log lines
         close(out[0]);
         close(out[1]);
+        setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
         std::vector<std::string> all{"/proc/self/exe", "--child"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -156,7 +178,7 @@ void BM_ColdStartBareWindow(benchmark::State& state) {
     for (auto _ : state) {
         double ready = 0;
         std::map<std::string, double> v;
-        if (!RunChild({"bare"}, ready, v)) {
+        if (!RunChild({"bare"}, test::MakeTempDir("snack-bench-shaders"), ready, v)) {
             state.SkipWithError("the bare window did not open");
             return;
         }
@@ -168,14 +190,26 @@ void BM_ColdStartBareWindow(benchmark::State& state) {
 BENCHMARK(BM_ColdStartBareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// From the fork to the first presented frame with the start panel, on a second launch.
+// From the fork to the first presented frame with the start panel, on a second launch; argument 1:
+// with an empty shader cache (a first start after installing or after a driver update), 0: with
+// the cache an earlier start left.
 void BM_ColdStartToStartPanel(benchmark::State& state) {
     if (!HaveDisplay(state)) return;
+    const bool coldCache = state.range(0) == 1;
+    std::string warmCache = test::MakeTempDir("snack-bench-shaders");
+    if (!coldCache) {
+        double ready = 0;
+        std::map<std::string, double> v;
+        if (!RunChild({"game", SecondLaunchFolder()}, warmCache, ready, v)) {
+            state.SkipWithError("the game did not reach the start panel");
+            return;
+        }
+    }
     for (auto _ : state) {
         std::string dir = SecondLaunchFolder();
         double ready = 0;
         std::map<std::string, double> v;
-        if (!RunChild({"game", dir}, ready, v)) {
+        if (!RunChild({"game", dir}, coldCache ? test::MakeTempDir("snack-bench-shaders") : warmCache, ready, v)) {
             state.SkipWithError("the game did not reach the start panel");
             return;
         }
@@ -183,10 +217,17 @@ void BM_ColdStartToStartPanel(benchmark::State& state) {
         state.counters["rss_start_panel_mb"] = v["ready"];
         state.counters["rss_running_mb"] = v["rss"];
         state.counters["loading_frames"] = v["loading_frames"];
+        // Before the game's own code runs (fork, exec, loading the libraries), building the
+        // session, the first frames.
+        state.counters["exec_ms"] = ready * 1e3 - v["session_ms"] - v["frames_ms"];
+        state.counters["session_ms"] = v["session_ms"];
+        state.counters["frames_ms"] = v["frames_ms"];
+        state.counters["frames_render_ms"] = v["frames_render_ms"];
+        state.counters["frames"] = v["frames"];
     }
 }
-BENCHMARK(BM_ColdStartToStartPanel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ColdStartToStartPanel)->ArgName("empty_shader_cache")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The whole first level in a window at 60 Hz, the finger held: logic and physics of every frame
 // (caches go cold while the frame waits), then a restart to the start panel drawn again.

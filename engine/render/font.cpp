@@ -81,7 +81,8 @@ namespace {
 // from the system's fonts, found by fontconfig (a font with Chinese glyphs is many megabytes).
 constexpr const char* ShippedLatin = "fonts/DejaVuSans.ttf";
 constexpr const char* KnownChinese = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
-constexpr int AtlasSize = 1024;
+// The atlas starts small (a few panels' text fits in it) and doubles when full, up to the largest.
+constexpr int FirstAtlasSize = 512, AtlasSize = 1024;
 constexpr int Padding = 1;
 
 struct FontFile {
@@ -151,7 +152,7 @@ int RasterSize(float pixelSize) { return std::clamp(static_cast<int>(std::lround
 struct Font::Impl {
     Face latin, chinese;
     OverlayTexture atlas;
-    AtlasShelves shelves{AtlasSize};
+    AtlasShelves shelves{FirstAtlasSize};
     std::uint64_t generation = 0;
     std::unordered_map<std::uint64_t, GlyphQuad> glyphs;
 
@@ -167,14 +168,14 @@ struct Font::Impl {
         if (!(chineseFile && chinese.Load(*chineseFile)) && !chinese.Load({KnownChinese, 0}))
             Log::Error("font: no font with Chinese characters found (install one, e.g. fonts-droid-fallback), "
                        "Chinese text is drawn as boxes");
-        atlas.width = atlas.height = AtlasSize;
-        ClearAtlas();
+        ClearAtlas(FirstAtlasSize);
     }
 
-    void ClearAtlas() {
-        atlas.rgba.assign(std::size_t(AtlasSize) * AtlasSize * 4, 255);
+    void ClearAtlas(int size) {
+        atlas.width = atlas.height = size;
+        atlas.rgba.assign(std::size_t(size) * size * 4, 255);
         for (std::size_t i = 3; i < atlas.rgba.size(); i += 4) atlas.rgba[i] = 0;  // white, transparent
-        shelves.Reset();
+        shelves.Reset(size);
         glyphs.clear();
         ++atlas.version;
         ++generation;
@@ -191,18 +192,21 @@ struct Font::Impl {
     // Copies an alpha bitmap into the atlas; false when it is full even after starting over.
     bool Store(const unsigned char* alpha, int w, int h, GlyphQuad& q) {
         int x = 0, y = 0;
-        if (!shelves.Place(w + 2 * Padding, h + 2 * Padding, x, y)) {
-            ClearAtlas();
-            if (!shelves.Place(w + 2 * Padding, h + 2 * Padding, x, y)) return false;
+        // Full: start over, twice the size while it may grow.
+        while (!shelves.Place(w + 2 * Padding, h + 2 * Padding, x, y)) {
+            bool grows = atlas.width < AtlasSize;
+            if (!grows && shelves.Size() == AtlasSize && glyphs.empty()) return false;
+            ClearAtlas(grows ? atlas.width * 2 : AtlasSize);
         }
+        const int size = atlas.width;
         x += Padding;
         y += Padding;
         for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) atlas.rgba[(std::size_t(y + r) * AtlasSize + (x + c)) * 4 + 3] = alpha[r * w + c];
-        q.u0 = float(x) / AtlasSize;
-        q.v0 = float(y) / AtlasSize;
-        q.u1 = float(x + w) / AtlasSize;
-        q.v1 = float(y + h) / AtlasSize;
+            for (int c = 0; c < w; ++c) atlas.rgba[(std::size_t(y + r) * size + (x + c)) * 4 + 3] = alpha[r * w + c];
+        q.u0 = float(x) / size;
+        q.v0 = float(y) / size;
+        q.u1 = float(x + w) / size;
+        q.v1 = float(y + h) / size;
         ++atlas.version;
         return true;
     }

@@ -26,6 +26,7 @@ public:
     // Top-left corner of a free w x h area, or false when the atlas is full.
     bool Place(int w, int h, int& x, int& y);
     void Reset() { shelfY_ = 0, shelfH_ = 0, penX_ = 0; }
+    void Reset(int size) { size_ = size, Reset(); }
     int Size() const { return size_; }
 
 private:

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/billboards.h"
 #include "engine/render/shadow_fit.h"
@@ -272,9 +273,9 @@ int GlRenderer::Program::Loc(const std::string& name) {
     return loc;
 }
 
-bool GlRenderer::Build(Program& p, const std::string& vs, const std::string& fs, std::string* error) {
+bool GlRenderer::Build(Program& p, std::string* error) {
     unsigned v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
-    bool ok = Compile(v, vs, error) && Compile(f, fs, error);
+    bool ok = Compile(v, p.vertexSource, error) && Compile(f, p.fragmentSource, error);
     if (ok) {
         p.id = glCreateProgram();
         glAttachShader(p.id, v);
@@ -292,31 +293,60 @@ bool GlRenderer::Build(Program& p, const std::string& vs, const std::string& fs,
     glDeleteShader(v);
     glDeleteShader(f);
     if (ok) {
+        GLint previous = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
         glUseProgram(p.id);
         glUniform1i(p.Loc("uMainTex"), 0);
         glUniform1i(p.Loc("uShadowMap"), 1);
         glUniform1i(p.Loc("uTex"), 0);
+        glUseProgram(static_cast<unsigned>(previous));
+    } else if (p.id) {
+        glDeleteProgram(p.id);
+        p.id = 0;
     }
+    p.failed = !ok;
+    p.vertexSource.clear();
+    p.fragmentSource.clear();
     return ok;
+}
+
+GlRenderer::Program& GlRenderer::Ready(Program& p) {
+    if (p.id || p.failed) return p;
+    std::string error;
+    if (!Build(p, &error)) Log::Error("render: " + error + "; what it draws is left out");
+    return p;
+}
+
+void GlRenderer::BuildOnePending() {
+    for (Program* p : {&lit_[0], &lit_[1], &unlit_[0], &unlit_[1], &scroll_[0], &scroll_[1], &sky_, &shadow_[0], &shadow_[1]})
+        if (!p->id && !p->failed) {
+            Ready(*p);
+            return;
+        }
 }
 
 bool GlRenderer::Init(std::string* error) {
     const std::string head = "#version 330 core\n";
+    auto source = [](Program& p, std::string vertex, std::string fragment) {
+        p.vertexSource = std::move(vertex);
+        p.fragmentSource = std::move(fragment);
+    };
     // Each mesh program twice: for plain meshes, and with the deformation for skinned ones.
     auto mesh = [&](Program (&p)[2], const std::string& defines) {
         for (int d = 0; d < 2; ++d) {
             std::string all = head + defines + (d ? "#define DEFORM\n" : "");
-            if (!Build(p[d], all + DeformVertex + MeshVertex, all + MeshFragment, error)) return false;
+            source(p[d], all + DeformVertex + MeshVertex, all + MeshFragment);
         }
-        return true;
     };
-    if (!mesh(unlit_, "#define MAIN_ST _MainTex_ST\n") || !mesh(lit_, "#define MAIN_ST _MainTex_ST\n#define LIT\n") ||
-        !mesh(scroll_, "#define MAIN_ST _Texture_ST\n#define LIT\n") ||
-        !Build(sky_, head + SkyVertex, head + SkyFragment, error) ||
-        !Build(shadow_[0], head + DeformVertex + ShadowVertex, head + ShadowFragment, error) ||
-        !Build(shadow_[1], head + "#define DEFORM\n" + DeformVertex + ShadowVertex, head + ShadowFragment, error) ||
-        !Build(overlay_, head + OverlayVertexShader, head + OverlayFragment, error))
-        return false;
+    mesh(unlit_, "#define MAIN_ST _MainTex_ST\n");
+    mesh(lit_, "#define MAIN_ST _MainTex_ST\n#define LIT\n");
+    mesh(scroll_, "#define MAIN_ST _Texture_ST\n#define LIT\n");
+    source(sky_, head + SkyVertex, head + SkyFragment);
+    source(shadow_[0], head + DeformVertex + ShadowVertex, head + ShadowFragment);
+    source(shadow_[1], head + "#define DEFORM\n" + DeformVertex + ShadowVertex, head + ShadowFragment);
+    // The interface's program at once: a driver that cannot build it gives no usable window.
+    source(overlay_, head + OverlayVertexShader, head + OverlayFragment);
+    if (!Build(overlay_, error)) return false;
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
@@ -358,9 +388,11 @@ bool GlRenderer::Init(std::string* error) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex), reinterpret_cast<void*>(offsetof(OverlayVertex, r)));
     glBindVertexArray(0);
 
+    // Mipmapped like the materials' own images: llvmpipe compiles a shader variant per kind of
+    // texture a program samples, and a single-level image would be a kind of its own.
     white_ = std::make_shared<OverlayTexture>();
-    white_->width = white_->height = 1;
-    white_->rgba = {255, 255, 255, 255};
+    white_->width = white_->height = 4;
+    white_->rgba.assign(4 * 4 * 4, 255);
     white_->version = 1;
     billboardMesh_ = std::make_shared<Mesh>();
     billboardMesh_->name = "Billboards";
@@ -387,7 +419,7 @@ GlRenderer::~GlRenderer() {
         for (auto& [k, t] : *cache) glDeleteTextures(1, &t.id);
     for (Program* p : {&unlit_[0], &unlit_[1], &lit_[0], &lit_[1], &scroll_[0], &scroll_[1], &sky_, &shadow_[0],
                        &shadow_[1], &overlay_})
-        glDeleteProgram(p->id);
+        if (p->id) glDeleteProgram(p->id);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -401,12 +433,12 @@ GlRenderer::~GlRenderer() {
 GlRenderer::Program& GlRenderer::ProgramFor(ShaderType shader, bool deformed) {
     int d = deformed ? 1 : 0;
     switch (shader) {
-        case ShaderType::Unlit: return unlit_[d];
-        case ShaderType::LitScroll: return scroll_[d];
-        case ShaderType::Sky: return sky_;
+        case ShaderType::Unlit: return Ready(unlit_[d]);
+        case ShaderType::LitScroll: return Ready(scroll_[d]);
+        case ShaderType::Sky: return Ready(sky_);
         case ShaderType::Lit: break;
     }
-    return lit_[d];
+    return Ready(lit_[d]);
 }
 
 GlRenderer::GpuMesh& GlRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
@@ -521,11 +553,14 @@ unsigned GlRenderer::TextureFor(const OverlayTexture* image, bool repeat) {
     auto& cache = repeat ? textures_ : overlayTextures_;
     GpuTexture& t = cache[image];
     if (t.id && t.version == image->version && t.width == image->width && t.height == image->height) return t.id;
+    bool sameSize = t.id && t.width == image->width && t.height == image->height;
     if (!t.id) glGenTextures(1, &t.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
+    // New pixels of an atlas go into the storage it has (no new allocation for each glyph added).
+    if (sameSize) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image->width, image->height, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
+    else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -585,6 +620,9 @@ void GlRenderer::BeginFrame(int w, int h) {
     drawableHeight_ = h;
     stats_ = {};
     if (++frames_ % 300 == 0) PurgeMeshes();
+    // The first frames (the start panel among them) have built what they draw with; the rest, one
+    // a frame, before a run needs them.
+    if (frames_ >= 10) BuildOnePending();
     PrepareTarget(w, h);
     // Black behind everything, so a frame without cameras is still clean.
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
@@ -644,16 +682,19 @@ void GlRenderer::DrawShadowMap(const FramePlan& plan) {
                  plan.shadowInstances.data(), GL_STREAM_DRAW);
     for (int c = 0; c < ShadowCascades::Count; ++c) {
         glViewport(c * ShadowMapSize, 0, ShadowMapSize, ShadowMapSize);
-        for (Program& p : shadow_) {
-            glUseProgram(p.id);
-            glUniformMatrix4fv(p.Loc("uCasterViewProj"), 1, GL_FALSE,
-                               glm::value_ptr(plan.shadows.viewProjection[static_cast<std::size_t>(c)]));
-        }
+        bool placed[2] = {false, false};  // this cascade's matrix given to the program
         const Program* current = nullptr;
         for (const DrawGroup& g : plan.shadowCasters) {
-            Program& p = shadow_[g.skin ? 1 : 0];
+            int d = g.skin ? 1 : 0;
+            Program& p = Ready(shadow_[d]);
+            if (!p.id) continue;
             if (&p != current) glUseProgram(p.id);
             current = &p;
+            if (!placed[d]) {
+                glUniformMatrix4fv(p.Loc("uCasterViewProj"), 1, GL_FALSE,
+                                   glm::value_ptr(plan.shadows.viewProjection[static_cast<std::size_t>(c)]));
+                placed[d] = true;
+            }
             DrawInstances(g, p);
             ++stats_.shadowDrawCalls;
         }
@@ -664,6 +705,7 @@ void GlRenderer::DrawShadowMap(const FramePlan& plan) {
 
 void GlRenderer::DrawSky(const FramePlan& plan) {
     const Material& m = *plan.lighting.sky;
+    if (!Ready(sky_).id) return;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -693,6 +735,11 @@ void GlRenderer::DrawGroups(const FramePlan& plan, const std::vector<DrawGroup>&
         if (&m != current || deformed != (g.skin != nullptr)) {
             deformed = g.skin != nullptr;
             Program& p = ProgramFor(m.shader == ShaderType::Sky ? ShaderType::Unlit : m.shader, deformed);
+            current = &m;
+            if (!p.id) {
+                program = &p;
+                continue;
+            }
             if (&p != program) {
                 program = &p;
                 SetFrameUniforms(p, plan);
@@ -713,8 +760,8 @@ void GlRenderer::DrawGroups(const FramePlan& plan, const std::vector<DrawGroup>&
             glBindTexture(GL_TEXTURE_2D, tex);
             if (m.doubleSided) glDisable(GL_CULL_FACE);
             else glEnable(GL_CULL_FACE);
-            current = &m;
         }
+        if (!program->id) continue;
         glFrontFace(g.mirrored ? GL_CCW : GL_CW);
         int r = shadowsOn && g.receiveShadows ? 1 : 0;
         if (r != receive) {
@@ -931,6 +978,7 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
 
 bool GlRenderer::ReadUniform(ShaderType shader, const std::string& name, Vec4& out) {
     Program& p = ProgramFor(shader, false);
+    if (!p.id) return false;
     int loc = p.Loc(name);
     if (loc < 0) return false;  // not a uniform the shader uses
     float v[4] = {0, 0, 0, 0};

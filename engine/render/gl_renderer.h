@@ -20,7 +20,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shaders and creates the shared buffers; false with `error` when the driver refuses.
+    // Compiles the interface's shader and creates the shared buffers; false with `error` when the
+    // driver refuses. The scene's shaders are compiled when first drawn with, and the ones the first
+    // frames did not need one a frame after them (each costs the driver a compile the start waits for).
     bool Init(std::string* error);
 
     std::string DriverName() const;  // "renderer, OpenGL version"
@@ -45,6 +47,8 @@ public:
 private:
     struct Program {
         unsigned id = 0;
+        std::string vertexSource, fragmentSource;  // until built
+        bool failed = false;
         std::unordered_map<std::string, int> locations;
         // The deformation uniforms as last set (they keep their values between draws and frames).
         int boneCount = 0;
@@ -65,7 +69,10 @@ private:
         int width = 0, height = 0;
     };
 
-    bool Build(Program& p, const std::string& vs, const std::string& fs, std::string* error);
+    bool Build(Program& p, std::string* error);
+    // `p`, built if it was not yet; its id stays 0 (and draws with it are skipped) when it fails.
+    Program& Ready(Program& p);
+    void BuildOnePending();
     Program& ProgramFor(ShaderType shader, bool deformed);
     GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
     void UploadDeformation(GpuMesh& g, const Mesh& mesh);

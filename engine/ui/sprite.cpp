@@ -241,7 +241,9 @@ void RasterizeSprite(const Sprite& sprite, int w, int h, std::uint8_t* rgba, int
 
 namespace SpriteAtlas {
 namespace {
-constexpr int Size = 2048;
+// The atlas starts small (the start panel's sprites fill a tenth of it) and doubles when full, up
+// to the largest; each growth starts over, as a full atlas does.
+constexpr int FirstSize = 1024, Size = 2048;
 constexpr int MaxSide = 1024;
 
 struct Key {
@@ -261,24 +263,22 @@ struct Entry {
 
 struct State {
     OverlayTexture texture;
-    AtlasShelves shelves{Size};
+    AtlasShelves shelves{FirstSize};
     std::unordered_map<Key, Entry, KeyHash> entries;
     Region white;
     std::uint64_t generation = 0;
-    State() {
-        texture.width = texture.height = Size;
-        Reset();
-    }
-    void Reset() {
-        texture.rgba.assign(std::size_t(Size) * Size * 4, 0);
-        shelves.Reset();
+    State() { Reset(FirstSize); }
+    void Reset(int size) {
+        texture.width = texture.height = size;
+        texture.rgba.assign(std::size_t(size) * size * 4, 0);
+        shelves.Reset(size);
         entries.clear();
         int x = 0, y = 0;
         shelves.Place(4, 4, x, y);
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
-                for (int k = 0; k < 4; ++k) texture.rgba[(std::size_t(y + r) * Size + x + c) * 4 + k] = 255;
-        white.uvMin = white.uvMax = {(x + 2.0f) / Size, (y + 2.0f) / Size};
+                for (int k = 0; k < 4; ++k) texture.rgba[(std::size_t(y + r) * size + x + c) * 4 + k] = 255;
+        white.uvMin = white.uvMax = {(x + 2.0f) / size, (y + 2.0f) / size};
         ++texture.version;
         ++generation;
     }
@@ -307,14 +307,16 @@ Region Get(const SpritePtr& sprite, float w, float h) {
     Key key{sprite.get(), Bucket(w), Bucket(h)};
     if (auto it = st.entries.find(key); it != st.entries.end()) return it->second.region;
     int x = 0, y = 0;
-    if (!st.shelves.Place(key.w + 2, key.h + 2, x, y)) {
-        st.Reset();
-        if (!st.shelves.Place(key.w + 2, key.h + 2, x, y)) return st.white;
+    while (!st.shelves.Place(key.w + 2, key.h + 2, x, y)) {
+        bool grows = st.texture.width < Size;
+        if (!grows && st.entries.empty()) return st.white;
+        st.Reset(grows ? st.texture.width * 2 : Size);
     }
+    const int size = st.texture.width;
     x += 1, y += 1;
-    RasterizeSprite(*sprite, key.w, key.h, &st.texture.rgba[(std::size_t(y) * Size + x) * 4], Size * 4);
+    RasterizeSprite(*sprite, key.w, key.h, &st.texture.rgba[(std::size_t(y) * size + x) * 4], size * 4);
     ++st.texture.version;
-    Region r{{float(x) / Size, float(y) / Size}, {float(x + key.w) / Size, float(y + key.h) / Size}};
+    Region r{{float(x) / size, float(y) / size}, {float(x + key.w) / size, float(y + key.h) / size}};
     st.entries[key] = {sprite, r};
     return r;
 }

@@ -255,3 +255,48 @@ TEST(SpriteLibraryTest, BadLibraryIsReportedAndImagesStillLoadWithoutIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sprite atlas starts small and grows (starting over) when full: regions taken after a growth
+// point at the sprite's pixels in the larger image; past its largest it starts over at that size.
+TEST(SpriteAtlasTest, GrowsWhenFullAndRegionsPointAtTheSprite) {
+    std::vector<SpritePtr> sprites;
+    for (int k = 0; k < 12; ++k) {
+        auto s = std::make_shared<Sprite>();
+        s->name = "red" + std::to_string(k);
+        SpriteLayer square;
+        square.size = s->size;
+        square.color = {1, 0, 0, 1};
+        s->layers.push_back(square);
+        sprites.push_back(s);
+    }
+    // Large sprites until the atlas starts over; false when it never did.
+    auto fill = [&] {
+        std::uint64_t gen = SpriteAtlas::Generation();
+        for (const SpritePtr& s : sprites)
+            for (float px = 200; px < 1024; px += 40) {
+                SpriteAtlas::Get(s, px, px);
+                if (SpriteAtlas::Generation() != gen) return true;
+            }
+        return false;
+    };
+    const OverlayTexture& atlas = SpriteAtlas::Texture();
+    const int first = atlas.width, largest = 2048;
+    ASSERT_LT(first, largest);
+    ASSERT_TRUE(fill()) << "the atlas never filled up";
+    EXPECT_EQ(atlas.width, first * 2);
+    EXPECT_EQ(atlas.rgba.size(), std::size_t(atlas.width) * atlas.height * 4);
+    SpriteAtlas::Region r = SpriteAtlas::Get(sprites[0], 300, 300);
+    Vec2 centre = (r.uvMin + r.uvMax) * 0.5f;
+    const std::uint8_t* texel =
+        &atlas.rgba[(std::size_t(centre.y * atlas.height) * atlas.width + std::size_t(centre.x * atlas.width)) * 4];
+    EXPECT_EQ(texel[0], 255);
+    EXPECT_EQ(texel[1], 0);
+    EXPECT_EQ(texel[3], 255);
+    while (atlas.width < largest) ASSERT_TRUE(fill());
+    ASSERT_TRUE(fill());
+    EXPECT_EQ(atlas.width, largest);
+}
+
+}  // namespace
