@@ -267,6 +267,7 @@ TEST(SpriteAtlasTest, GrowsWhenFullAndRegionsPointAtTheSprite) {
         s->name = "red" + std::to_string(k);
         SpriteLayer square;
         square.size = s->size;
+        square.center = s->size * 0.5f;
         square.color = {1, 0, 0, 1};
         s->layers.push_back(square);
         sprites.push_back(s);
