@@ -264,23 +264,30 @@ struct State {
     AtlasShelves shelves{Size};
     std::unordered_map<Key, Entry, KeyHash> entries;
     Region white;
+    int whiteX = 0, whiteY = 0;
     std::uint64_t generation = 0;
     State() {
         texture.width = texture.height = Size;
         Reset();
     }
     void Reset() {
-        texture.rgba.assign(std::size_t(Size) * Size * 4, 0);
+        // The pixels (16 MB) are laid down when first needed: a world that draws nothing never does.
+        texture.rgba.clear();
         shelves.Reset();
         entries.clear();
-        int x = 0, y = 0;
-        shelves.Place(4, 4, x, y);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                for (int k = 0; k < 4; ++k) texture.rgba[(std::size_t(y + r) * Size + x + c) * 4 + k] = 255;
-        white.uvMin = white.uvMax = {(x + 2.0f) / Size, (y + 2.0f) / Size};
+        shelves.Place(4, 4, whiteX, whiteY);
+        white.uvMin = white.uvMax = {(whiteX + 2.0f) / Size, (whiteY + 2.0f) / Size};
         ++texture.version;
         ++generation;
+    }
+    OverlayTexture& Pixels() {
+        if (texture.rgba.empty()) {
+            texture.rgba.assign(std::size_t(Size) * Size * 4, 0);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    for (int k = 0; k < 4; ++k) texture.rgba[(std::size_t(whiteY + r) * Size + whiteX + c) * 4 + k] = 255;
+        }
+        return texture;
     }
 };
 State& S() {
@@ -297,7 +304,7 @@ int Bucket(float px) {
 }
 }  // namespace
 
-const OverlayTexture& Texture() { return S().texture; }
+const OverlayTexture& Texture() { return S().Pixels(); }
 std::uint64_t Generation() { return S().generation; }
 Region White() { return S().white; }
 
@@ -312,7 +319,7 @@ Region Get(const SpritePtr& sprite, float w, float h) {
         if (!st.shelves.Place(key.w + 2, key.h + 2, x, y)) return st.white;
     }
     x += 1, y += 1;
-    RasterizeSprite(*sprite, key.w, key.h, &st.texture.rgba[(std::size_t(y) * Size + x) * 4], Size * 4);
+    RasterizeSprite(*sprite, key.w, key.h, &st.Pixels().rgba[(std::size_t(y) * Size + x) * 4], Size * 4);
     ++st.texture.version;
     Region r{{float(x) / Size, float(y) / Size}, {float(x + key.w) / Size, float(y + key.h) / Size}};
     st.entries[key] = {sprite, r};
