@@ -25,7 +25,7 @@ Entity* FindBelow(Entity& root, const char* name) {
 void ProceduralPose::Reflect(Fields& f) { f("animator", animator)("hipHeight", hipHeight)("cosmetic", cosmetic); }
 
 void ProceduralPose::OnEnable() {
-    if (cosmetic && World::Get().Headless()) return;
+    if (cosmetic && !World::Get().Options().drawInterface) return;
     if (auto* s = World::Get().GetSystem<AnimationSystem>()) {
         s->Add(this);
         registered_ = true;
