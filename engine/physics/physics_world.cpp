@@ -86,20 +86,6 @@ float Volume(const ShapeDesc& d, const Vec3& s) {
     }
 }
 
-// Bullet refreshes the bounds of every awake object each step. Our plain collision objects never move
-// by themselves: a trigger riding on a body stays awake (so its pairs with sleeping bodies are still
-// found) but is placed, and its bounds refreshed, only when its body moves; the rest sleep.
-class DynamicsWorld final : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void updateAabbs() override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* o = m_collisionObjects[i];
-            if (o->isActive() && o->getInternalType() != btCollisionObject::CO_COLLISION_OBJECT) updateSingleAabb(o);
-        }
-    }
-};
-
 }  // namespace
 
 // ---- Impl: settings and filtering -----------------------------------------------------------
@@ -110,7 +96,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<Filter>(*this);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     // Static objects are refreshed by hand when they move.
