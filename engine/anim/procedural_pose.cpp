@@ -22,9 +22,10 @@ Entity* FindBelow(Entity& root, const char* name) {
 }
 }  // namespace
 
-void ProceduralPose::Reflect(Fields& f) { f("animator", animator)("hipHeight", hipHeight); }
+void ProceduralPose::Reflect(Fields& f) { f("animator", animator)("hipHeight", hipHeight)("cosmetic", cosmetic); }
 
 void ProceduralPose::OnEnable() {
+    if (cosmetic && !World::Get().Options().drawInterface) return;
     if (auto* s = World::Get().GetSystem<AnimationSystem>()) {
         s->Add(this);
         registered_ = true;

@@ -17,6 +17,9 @@ public:
 
     Ref<Animator> animator;   // found on this entity, its parents or its children when not set
     float hipHeight = 1;      // length unit of the hips' offsets
+    // Only seen: nothing in play reads this figure's bones (a fan by the road), so a world whose
+    // frames nobody sees (WorldOptions::drawInterface off) leaves it in its rest pose.
+    bool cosmetic = false;
 
     // Evaluates and applies this frame's pose (called by the animation system).
     void Evaluate();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace engine {
 
@@ -186,10 +187,17 @@ float Lose(float t, float, Voice& v) {
     return 0.65f * env * wah * v.a.Soft(f);
 }
 
-const std::map<std::string, SoundClip>& Bank() {
-    static const std::map<std::string, SoundClip> bank = [] {
-        std::map<std::string, SoundClip> b;
-        auto add = [&](const char* name, float length, Synth f) { b.emplace(name, Make(name, length, f)); };
+// Each clip is synthesised when first asked for: a run (a headless one above all) plays a few.
+struct Entry {
+    float length;
+    Synth synth;
+    std::unique_ptr<SoundClip> clip;
+};
+
+std::map<std::string, Entry>& Bank() {
+    static std::map<std::string, Entry> bank = [] {
+        std::map<std::string, Entry> b;
+        auto add = [&](const char* name, float length, Synth f) { b.emplace(name, Entry{length, f, nullptr}); };
         add("click", 0.04f, Click);
         add("pop", 0.18f, Pop);
         add("coin", 0.45f, Coin);
@@ -208,17 +216,28 @@ const std::map<std::string, SoundClip>& Bank() {
     }();
     return bank;
 }
+std::mutex bankMutex;
 }  // namespace
 
 namespace SoundBank {
 const SoundClip* Find(const std::string& name) {
+    std::lock_guard lock(bankMutex);
     auto it = Bank().find(name);
-    return it == Bank().end() ? nullptr : &it->second;
+    if (it == Bank().end()) return nullptr;
+    Entry& e = it->second;
+    if (!e.clip) e.clip = std::make_unique<SoundClip>(Make(it->first.c_str(), e.length, e.synth));
+    return e.clip.get();
+}
+
+bool Has(const std::string& name) {
+    std::lock_guard lock(bankMutex);
+    return Bank().contains(name);
 }
 
 std::vector<std::string> Names() {
+    std::lock_guard lock(bankMutex);
     std::vector<std::string> v;
-    for (auto& [name, clip] : Bank()) v.push_back(name);
+    for (auto& [name, entry] : Bank()) v.push_back(name);
     return v;
 }
 }  // namespace SoundBank

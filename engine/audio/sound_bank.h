@@ -1,5 +1,5 @@
 #pragma once
-// The game's sounds, synthesised on first use (no sound files), mono float samples at 44.1 kHz:
+// The game's sounds, each synthesised on first use (no sound files), mono float samples at 44.1 kHz:
 //   "eat" (food that grows her), "eat_bad" (food that shrinks her), "coin", "glass_break",
 //   "wall_break", "hit", "jump", "land", "button", "win", "lose", and "click", "pop", "whoosh".
 #include <string>
@@ -17,6 +17,8 @@ struct SoundClip {
 namespace SoundBank {
 // Null for an unknown name. Clips live until the program ends.
 const SoundClip* Find(const std::string& name);
+// Whether the bank has that sound, without synthesising it.
+bool Has(const std::string& name);
 std::vector<std::string> Names();
 }  // namespace SoundBank
 

@@ -24,8 +24,9 @@ struct Cache {
     std::map<std::string, std::shared_ptr<const Template>> templates;
     std::set<std::string> loading;  // guards against a file that refers to itself
 };
+// Never destroyed: freeing every loaded file at exit took a tenth of a short headless run.
 Cache& C() {
-    static Cache c;
+    static Cache& c = *new Cache;
     return c;
 }
 

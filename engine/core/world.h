@@ -23,7 +23,8 @@ class Object;
 struct WorldOptions {
     bool headless = true;
     // False when nobody will see the frames (a headless game run): the interface is still laid out
-    // and hit-tested, but builds no draw lists. Tests that look at the draw lists keep it on.
+    // and hit-tested, but builds no draw lists, and what only shows (a decoration's pose or bobbing)
+    // stands still. Tests that look at the draw lists or at those keep it on.
     bool drawInterface = true;
     std::string assetsDir = SNACK_ASSETS_DIR;
     int screenWidth = 540;   // logical screen, pixels

@@ -266,21 +266,29 @@ struct State {
     AtlasShelves shelves{FirstSize};
     std::unordered_map<Key, Entry, KeyHash> entries;
     Region white;
+    int whiteX = 0, whiteY = 0;
     std::uint64_t generation = 0;
     State() { Reset(FirstSize); }
     void Reset(int size) {
+        // The pixels are laid down when first needed: a world that draws nothing never does.
         texture.width = texture.height = size;
-        texture.rgba.assign(std::size_t(size) * size * 4, 0);
+        texture.rgba.clear();
         shelves.Reset(size);
         entries.clear();
-        int x = 0, y = 0;
-        shelves.Place(4, 4, x, y);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                for (int k = 0; k < 4; ++k) texture.rgba[(std::size_t(y + r) * size + x + c) * 4 + k] = 255;
-        white.uvMin = white.uvMax = {(x + 2.0f) / size, (y + 2.0f) / size};
+        shelves.Place(4, 4, whiteX, whiteY);
+        white.uvMin = white.uvMax = {(whiteX + 2.0f) / size, (whiteY + 2.0f) / size};
         ++texture.version;
         ++generation;
+    }
+    OverlayTexture& Pixels() {
+        if (texture.rgba.empty()) {
+            const int size = texture.width;
+            texture.rgba.assign(std::size_t(size) * size * 4, 0);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    for (int k = 0; k < 4; ++k) texture.rgba[(std::size_t(whiteY + r) * size + whiteX + c) * 4 + k] = 255;
+        }
+        return texture;
     }
 };
 State& S() {
@@ -297,7 +305,7 @@ int Bucket(float px) {
 }
 }  // namespace
 
-const OverlayTexture& Texture() { return S().texture; }
+const OverlayTexture& Texture() { return S().Pixels(); }
 std::uint64_t Generation() { return S().generation; }
 Region White() { return S().white; }
 
@@ -314,7 +322,7 @@ Region Get(const SpritePtr& sprite, float w, float h) {
     }
     const int size = st.texture.width;
     x += 1, y += 1;
-    RasterizeSprite(*sprite, key.w, key.h, &st.texture.rgba[(std::size_t(y) * size + x) * 4], size * 4);
+    RasterizeSprite(*sprite, key.w, key.h, &st.Pixels().rgba[(std::size_t(y) * size + x) * 4], size * 4);
     ++st.texture.version;
     Region r{{float(x) / size, float(y) / size}, {float(x + key.w) / size, float(y + key.h) / size}};
     st.entries[key] = {sprite, r};

@@ -54,9 +54,9 @@ void UiSystem::Input() {
 }
 
 void UiSystem::Render() {
-    const bool draw = GetWorld().Options().drawInterface;
-    Refresh(draw);
-    if (!draw) return;
+    // Undrawn, the layout waits for the next input phase (or whoever refreshes before reading it).
+    if (!GetWorld().Options().drawInterface) return;
+    Refresh(true);
     for (Canvas* c : drawn_) Overlay::Submit(&c->DrawList());
 }
 

@@ -2,7 +2,7 @@
 // The interface in the frame loop. Input phase: every canvas is laid out and the pointer is turned
 // into element events. Render phase: layout again (for changes made during the frame) and one draw
 // list per canvas, handed to the renderer. Both work the same without a window; a world that draws
-// no interface (WorldOptions::drawInterface) lays out and hit-tests but builds no draw lists.
+// no interface (WorldOptions::drawInterface) lays out and hit-tests in the input phase only.
 #include <optional>
 #include <vector>
 

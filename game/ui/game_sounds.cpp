@@ -38,7 +38,7 @@ void GameSounds::CheckContent(engine::ContentCheck& check) const {
         {"_button", &_button}, {"_start", &_start},   {"_pump", &_pump},     {"_win", &_win},
         {"_lose", &_lose}};
     for (auto& [field, name] : sounds)
-        if (!name->empty() && !engine::SoundBank::Find(*name))
+        if (!name->empty() && !engine::SoundBank::Has(*name))
             check.Error(field, "no sound \"" + *name + "\" in the sound bank");
 }
 

@@ -64,6 +64,7 @@ TestWorld::TestWorld(TestWorldOptions options) {
     engine::Random::Seed(options.seed);
     engine::WorldOptions wo;
     wo.headless = options.headless;
+    wo.drawInterface = options.drawInterface;
     wo.assetsDir = options.assetsDir;
     world_ = std::make_unique<engine::World>(wo);
     if (options.bootContent) {

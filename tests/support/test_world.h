@@ -13,6 +13,7 @@ struct TestWorldOptions {
     bool bootContent = true;   // build list, layer names, scene builder
     std::uint64_t seed = 1;
     bool headless = true;      // false opens a window (tests run under Xvfb; without a display it stays headless)
+    bool drawInterface = true; // false as in a headless game run, whose frames nobody sees
 };
 
 class TestWorld {

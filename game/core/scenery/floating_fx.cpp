@@ -8,6 +8,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/render/renderer.h"
 
 namespace game {
@@ -19,9 +20,14 @@ namespace {
 constexpr float kPi = engine::Math::PI;
 }
 
+namespace {
+// A world whose frames nobody sees: what only shows is left still, and nobody asks what is in view.
+bool Unseen() { return !engine::World::Get().Options().drawInterface; }
+}  // namespace
+
 void VisibleMeshObject::Awake() {
     engine::Renderer* renderer = GetComponent<engine::Renderer>();
-    if (!renderer) return;
+    if (!renderer || Unseen()) return;
     Listen(renderer->becameVisible, [this] { OnVisibleObject.Raise(); });
     Listen(renderer->becameInvisible, [this] { OnInvisibleObject.Raise(); });
 }
@@ -43,6 +49,10 @@ void Floating_FX::Reflect(engine::Fields& f) {
 void Floating_FX::Start() {
     if (!_visibleMeshObject) _visibleMeshObject = GetComponentInChildren<VisibleMeshObject>(true);
     if (!isSync) timeOffset = engine::Random::Range(0.0f, 2 * kPi);
+    if (Unseen()) {
+        _isUpdate = false;
+        return;
+    }
     if (VisibleMeshObject* visible = _visibleMeshObject.Get()) {
         Listen(visible->OnVisibleObject, &Floating_FX::OnVisibleObject);
         Listen(visible->OnInvisibleObject, &Floating_FX::OnInvisibleObject);

@@ -161,6 +161,35 @@ TEST(PoseBindingTest, MissingBonesAreSkipped) {
     EXPECT_EQ(lone->GetTransform().Find("hips")->LocalPosition(), Vec3(0, 1, 0));
 }
 
+// A figure whose bones only show is left standing when nobody sees the frames; one in play is posed
+// all the same (gameplay reads her hips and limbs).
+TEST(PoseUnseenTest, OnlyCosmeticFiguresStandStillWhenNobodySees) {
+    for (bool seen : {true, false}) {
+        test::TestWorld world({.drawInterface = seen});
+        auto figure = [&](const char* name, bool cosmetic) {
+            Entity* root = world->CreateEntity(name);
+            Entity* hips = world->CreateEntity("hips", root);
+            hips->GetTransform().SetLocalPosition({0, 1, 0});
+            world->CreateEntity("upLeg_L", hips);
+            auto* a = root->AddComponent<Animator>();
+            a->SetController(Assets::Load<AnimatorController>("anim/heroine.json"));
+            auto* p = root->AddComponent<ProceduralPose>();
+            // Set before it is enabled, as content does.
+            p->SetEnabled(false);
+            p->cosmetic = cosmetic;
+            p->SetEnabled(true);
+            a->Play("Run", 0, 0.25f);
+            return root->GetTransform().Find("hips/upLeg_L");
+        };
+        Transform* inPlay = figure("Heroine", false);
+        Transform* fan = figure("Fan", true);
+        world.Frames(2);
+        SCOPED_TRACE(seen ? "seen" : "unseen");
+        EXPECT_NE(inPlay->LocalRotation(), Quat(1, 0, 0, 0));
+        EXPECT_EQ(fan->LocalRotation() != Quat(1, 0, 0, 0), seen);
+    }
+}
+
 TEST(PoseLibraryTest, EveryAuthoredStateHasAPose) {
     test::TestWorld world;
     for (const char* path : {"anim/heroine.json", "anim/rival.json"}) {
