@@ -17,7 +17,7 @@ const char* const kBoneNames[kBoneCount] = {
 float Phase(const PoseInput& in) { return in.loop ? in.time - std::floor(in.time) : Math::Clamp01(in.time); }
 float Progress(const PoseInput& in) { return Math::Clamp01(in.time); }
 float Wave(float phase, float cycles = 1, float shift = 0) { return std::sin(TAU * (phase * cycles + shift)); }
-float Ease(float t) { return t * t * (3 - 2 * t); }
+float SmoothStep(float t) { return t * t * (3 - 2 * t); }
 
 // Arms hanging a little away from the body, the base of most poses.
 void Relaxed(PoseSample& s, float out = 8) {
@@ -116,7 +116,7 @@ void Jump(const PoseInput& in, PoseSample& s) {
 }
 
 void Land(const PoseInput& in, PoseSample& s) {
-    float q = Progress(in), crouch = 1 - Ease(q);
+    float q = Progress(in), crouch = 1 - SmoothStep(q);
     Relaxed(s, 20 + 20 * crouch);
     s[Bone::UpLegL].x = s[Bone::UpLegR].x = -50 * crouch;
     s[Bone::LegL].x = s[Bone::LegR].x = 90 * crouch;
@@ -148,7 +148,7 @@ void Fall(const PoseInput& in, PoseSample& s) {
 
 // Lying down on the back (dir -1) or the front (+1), reached at `amount` 1.
 void Lie(float amount, float dir, PoseSample& s) {
-    float a = Ease(Math::Clamp01(amount));
+    float a = SmoothStep(Math::Clamp01(amount));
     s[Bone::Hips].x = 85 * dir * a;
     s.hips.y = -0.8f * a;
     s.hips.z = -0.4f * dir * a;
@@ -203,7 +203,7 @@ void BeamWalk(const PoseInput& in, PoseSample& s) {
 }
 
 void BeamFall(const PoseInput& in, PoseSample& s, float side) {
-    float q = Progress(in), a = Ease(Math::Clamp01(q * 1.5f));
+    float q = Progress(in), a = SmoothStep(Math::Clamp01(q * 1.5f));
     Fall(in, s);
     s[Bone::Hips].z = -75 * side * a;
     s.hips.x = 0.5f * side * a;

@@ -91,4 +91,4 @@ struct HandlerRegistrar {
 // {"Name", [](Type& t) { ... }}.
 #define ENGINE_REGISTER_HANDLERS(Type, ...)                                                     \
     static ::engine::detail::HandlerRegistrar<Type> ENGINE_HANDLERS_CONCAT(engine_handlers_, \
-                                                                         __LINE__)({__VA_ARGS__})
+                                                                         __COUNTER__)({__VA_ARGS__})

@@ -91,7 +91,7 @@ struct KindRegistrar<Kinds<Base, Args...>, Type> {
 #define ENGINE_KINDS_CONCAT(a, b) ENGINE_KINDS_CONCAT_INNER(a, b)
 #define ENGINE_REGISTER_KIND(Base, Type)                                                            \
     static ::engine::detail::KindRegistrar<typename Base::KindRegistry, Type> ENGINE_KINDS_CONCAT( \
-        engine_kind_registrar_, __LINE__)(#Type)
+        engine_kind_registrar_, __COUNTER__)(#Type)
 #define ENGINE_REGISTER_KIND_WITH(Base, Type, ...)                                                  \
     static ::engine::detail::KindRegistrar<typename Base::KindRegistry, Type> ENGINE_KINDS_CONCAT( \
-        engine_kind_registrar_, __LINE__)(#Type, __VA_ARGS__)
+        engine_kind_registrar_, __COUNTER__)(#Type, __VA_ARGS__)

@@ -63,6 +63,6 @@ struct RecordRegistrar {
 #define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
 // In the type's .cpp file, at namespace scope: ENGINE_REGISTER_COMPONENT(HideObjectObstacle)
 #define ENGINE_REGISTER_COMPONENT(Type) \
-    static ::engine::detail::ComponentRegistrar<Type> ENGINE_CONCAT(engine_component_registrar_, __LINE__)(#Type)
+    static ::engine::detail::ComponentRegistrar<Type> ENGINE_CONCAT(engine_component_registrar_, __COUNTER__)(#Type)
 #define ENGINE_REGISTER_RECORD(Type) \
-    static ::engine::detail::RecordRegistrar<Type> ENGINE_CONCAT(engine_record_registrar_, __LINE__)(#Type)
+    static ::engine::detail::RecordRegistrar<Type> ENGINE_CONCAT(engine_record_registrar_, __COUNTER__)(#Type)

@@ -71,7 +71,7 @@ engine::Json EconomySection() {
             {"prize", Prize(world)}};
 }
 
-const bool kStateSection = (engine::StateDump::AddSection("economy", EconomySection), true);
+const bool kEconomySectionAdded = (engine::StateDump::AddSection("economy", EconomySection), true);
 
 }  // namespace
 }  // namespace game

@@ -30,7 +30,7 @@ engine::Json FightSection() {
             {"gateValue", gateValue}};
 }
 
-const bool kStateSection = (engine::StateDump::AddSection("fight", FightSection), true);
+const bool kFightSectionAdded = (engine::StateDump::AddSection("fight", FightSection), true);
 
 }  // namespace
 }  // namespace game

@@ -91,7 +91,7 @@ engine::Json FinishSection() {
     return j;
 }
 
-const bool kStateSection = (engine::StateDump::AddSection("finish", FinishSection), true);
+const bool kFinishSectionAdded = (engine::StateDump::AddSection("finish", FinishSection), true);
 
 }  // namespace
 

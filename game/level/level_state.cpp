@@ -52,7 +52,7 @@ engine::Json LevelSection() {
             {"segments", track ? SegmentsSection(*track) : engine::Json::array()}};
 }
 
-const bool kStateSection = (engine::StateDump::AddSection("level", LevelSection), true);
+const bool kLevelSectionAdded = (engine::StateDump::AddSection("level", LevelSection), true);
 
 }  // namespace
 

@@ -17,18 +17,19 @@
 namespace {
 
 using Json = nlohmann::json;
+using app_test::At;
 
 // Two short regular levels (food only) end in the regular finish; the third level is a boss level.
-constexpr const char* kTrack = "eats_a,eats_a";
+constexpr const char* kEconomyTrack = "eats_a,eats_a";
 
-struct Game {
+struct EconomyGame {
     std::string dir = test::MakeTempDir("economy");
-    explicit Game(const std::string& prefs) { test::WriteFile(dir, "prefs.json", prefs); }
+    explicit EconomyGame(const std::string& prefs) { test::WriteFile(dir, "prefs.json", prefs); }
 
     // One run of `seconds` with the pointer script `input`; the snapshot at its end.
     Json Run(double seconds, const std::string& input, const std::string& extra = "") {
         test::WriteFile(dir, "input.json", input);
-        const auto r = app_test::Exec("--headless --seed 1 --seconds " + std::to_string(seconds) + " --segments " + kTrack +
+        const auto r = app_test::Exec("--headless --seed 1 --seconds " + std::to_string(seconds) + " --segments " + kEconomyTrack +
                                       " " + extra + " --data-dir " + dir + " --input " + dir +
                                       "/input.json --state-out " + dir + "/s.json");
         EXPECT_EQ(r.code, 0) << r.output;
@@ -39,18 +40,7 @@ struct Game {
     Json Prefs() const { return Json::parse(app_test::Read(dir + "/prefs.json")); }
 };
 
-// The centre of a pressable button of a snapshot, as "x": .., "y": .. for a pointer event.
-std::string At(const Json& state, const std::string& path) {
-    for (const auto& b : state["buttons"])
-        if (b["path"] == path) {
-            const double x = b["rect"][0].get<double>() + b["rect"][2].get<double>() / 2;
-            const double y = b["rect"][1].get<double>() + b["rect"][3].get<double>() / 2;
-            return "\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y);
-        }
-    ADD_FAILURE() << "no pressable " << path << " in " << state["buttons"].dump();
-    return "\"x\": 0, \"y\": 0";
-}
-std::string Tap(double t, const std::string& at) {
+std::string TapEvents(double t, const std::string& at) {
     return R"({"t": )" + std::to_string(t) + R"(, "type": "down", )" + at + R"(}, {"t": )" + std::to_string(t + 0.05) +
            R"(, "type": "up", )" + at + "}";
 }
@@ -61,7 +51,7 @@ const Json* Upgrade(const Json& state, const std::string& name) {
 }
 
 TEST(EconomyRuns, TwoWinsPayForTheDamageUpgradeAndTheNextBossFightHasTheHealthItBought) {
-    Game game(R"({"PrivacyPolicy": 1})");
+    EconomyGame game(R"({"PrivacyPolicy": 1})");
     const Json first = game.Win();
     ASSERT_EQ(first["panels"]["current"], "WinPanel");
     const int afterOne = first["prefs"]["SoftCurrency"].get<int>();
@@ -83,7 +73,7 @@ TEST(EconomyRuns, TwoWinsPayForTheDamageUpgradeAndTheNextBossFightHasTheHealthIt
     EXPECT_EQ(start["economy"]["counter"], std::to_string(balance));
 
     // A tap on the damage card, then the level: its boss fight.
-    const Json fight = game.Run(16, "[" + Tap(0.6, At(start, "Canvas/StartPanel/Upgrades/Damage")) +
+    const Json fight = game.Run(16, "[" + TapEvents(0.6, At(start, "Canvas/StartPanel/Upgrades/Damage")) +
                                          R"(, {"t": 1.5, "type": "down", "x": 270, "y": 400}])");
     EXPECT_EQ(fight["prefs"]["SoftCurrency"], balance - price);
     EXPECT_EQ(fight["prefs"]["LevelUpgradeHumans"], 2);
@@ -96,10 +86,10 @@ TEST(EconomyRuns, TwoWinsPayForTheDamageUpgradeAndTheNextBossFightHasTheHealthIt
 }
 
 TEST(EconomyRuns, AfterAKillRightAfterAPurchaseTheNextStartShowsTheSameBalanceAndLevel) {
-    Game game(R"({"PrivacyPolicy": 1, "SoftCurrency": 500})");
+    EconomyGame game(R"({"PrivacyPolicy": 1, "SoftCurrency": 500})");
     const Json start = game.Run(0.5, "[]");
     const std::string damage = At(start, "Canvas/StartPanel/Upgrades/Damage");
-    test::WriteFile(game.dir, "input.json", "[" + Tap(0.6, damage) + "]");
+    test::WriteFile(game.dir, "input.json", "[" + TapEvents(0.6, damage) + "]");
     const pid_t pid = app_test::Start({"--headless", "--seconds", "600", "--data-dir", game.dir, "--input",
                                        game.dir + "/input.json"},
                                       game.dir + "/run.log");
@@ -129,7 +119,7 @@ TEST(EconomyRuns, AfterAKillRightAfterAPurchaseTheNextStartShowsTheSameBalanceAn
 // suitcases need no advert to be watched.
 TEST(EconomyRuns, TheFifthWinFillsTheGiftBarAndItsSkinIsWorn) {
     const std::string prefs = R"({"PrivacyPolicy": 1, "ForceRewardedAds": 1})";
-    Game first(prefs);
+    EconomyGame first(prefs);
     const Json win = first.Win("--level 5");
     ASSERT_EQ(win["panels"]["current"], "WinPanel");
     EXPECT_EQ(win["economy"]["gift"]["progress"], 100) << "80 at the start of level 5, 20 for its win";
@@ -138,9 +128,9 @@ TEST(EconomyRuns, TheFifthWinFillsTheGiftBarAndItsSkinIsWorn) {
     EXPECT_NE(win["prefs"].value("SelectedStoreItem", std::string("0")), skin) << "a fresh folder wears the default skin";
 
     // The same from a fresh start, and the gift taken where the first run showed its control.
-    Game game(prefs);
+    EconomyGame game(prefs);
     const Json taken = game.Run(22.5, R"([{"t": 0.5, "type": "down", "x": 270, "y": 400}, {"t": 19.9, "type": "up", "x": 270, "y": 400}, )" +
-                                          Tap(20.5, At(win, "Canvas/WinPanel/GiftBar/Offer/Take")) + "]",
+                                          TapEvents(20.5, At(win, "Canvas/WinPanel/GiftBar/Offer/Take")) + "]",
                                 "--level 5");
     EXPECT_EQ(taken["prefs"]["SelectedStoreItem"], skin);
     EXPECT_EQ(taken["prefs"][skin + "Locked"], 0);
@@ -150,7 +140,7 @@ TEST(EconomyRuns, TheFifthWinFillsTheGiftBarAndItsSkinIsWorn) {
 }
 
 TEST(EconomyRuns, APrizeLevelsThreeKeysOpenItsThreeSuitcases) {
-    Game game(R"({"PrivacyPolicy": 1, "ForceRewardedAds": 1})");
+    EconomyGame game(R"({"PrivacyPolicy": 1, "ForceRewardedAds": 1})");
     const std::string hold = R"({"t": 0.5, "type": "down", "x": 270, "y": 400}, {"t": 19.0, "type": "up", "x": 270, "y": 400})";
     const Json shown = game.Run(19.5, "[" + hold + "]", "--level 8");
     ASSERT_EQ(shown["panels"]["current"], "Prize");
@@ -158,7 +148,7 @@ TEST(EconomyRuns, APrizeLevelsThreeKeysOpenItsThreeSuitcases) {
     EXPECT_TRUE(shown["economy"]["prize"]["hasSkin"].get<bool>());
     std::string picks;
     for (int i = 0; i < 3; ++i)
-        picks += ", " + Tap(20 + i, At(shown, "Canvas/Prize/Suitcases/Suitcase_" + std::to_string(i) + "/Main/Root/Control"));
+        picks += ", " + TapEvents(20 + i, At(shown, "Canvas/Prize/Suitcases/Suitcase_" + std::to_string(i) + "/Main/Root/Control"));
     const Json opened = game.Run(23.5, "[" + hold + picks + "]", "--level 8");
     const Json& prize = opened["economy"]["prize"];
     EXPECT_EQ(prize["opened"], 3);
@@ -179,27 +169,27 @@ TEST(EconomyRuns, APrizeLevelsThreeKeysOpenItsThreeSuitcases) {
 // with every advert load failing the control is not pressable and nothing is paid.
 TEST(EconomyRuns, TheWinScreensMultiplierPaysAfterTheAdvertIsClosedAndNotWithoutOne) {
     const std::string script = R"([{"t": 0.5, "type": "down", "x": 270, "y": 400}, {"t": 17, "type": "up", "x": 270, "y": 400}])";
-    Game probe(R"({"PrivacyPolicy": 1})");
+    EconomyGame probe(R"({"PrivacyPolicy": 1})");
     const Json shown = probe.Run(21, script);
     ASSERT_EQ(shown["panels"]["current"], "WinPanel");
     const int won = shown["prefs"]["SoftCurrency"].get<int>();
     const std::string coins = At(shown, "Canvas/WinPanel/CoinsButton");
-    const std::string tap = script.substr(0, script.size() - 1) + ", " + Tap(21.5, coins) + ", " + Tap(21.9, coins);
+    const std::string tap = script.substr(0, script.size() - 1) + ", " + TapEvents(21.5, coins) + ", " + TapEvents(21.9, coins);
 
     // Watching: two taps start one advert, which pays nothing until it is closed.
-    Game watched(R"({"PrivacyPolicy": 1})");
+    EconomyGame watched(R"({"PrivacyPolicy": 1})");
     const Json playing = watched.Run(27, tap + "]");
     EXPECT_EQ(playing["ads"]["shows"], 1);
     EXPECT_EQ(playing["ads"]["showing"], "rewarded_video");
     EXPECT_EQ(playing["prefs"]["SoftCurrency"], won);
     const Json& close = playing["ads"]["close"];
     const std::string at = "\"x\": " + std::to_string(close[0].get<double>()) + ", \"y\": " + std::to_string(close[1].get<double>());
-    Game closed(R"({"PrivacyPolicy": 1})");
-    const Json paid = closed.Run(32, tap + ", " + Tap(28, at) + "]");
+    EconomyGame closed(R"({"PrivacyPolicy": 1})");
+    const Json paid = closed.Run(32, tap + ", " + TapEvents(28, at) + "]");
     EXPECT_EQ(paid["prefs"]["SoftCurrency"], 3 * won) << "twice the win on top of it";
     EXPECT_EQ(paid["economy"]["counter"], std::to_string(3 * won));
 
-    Game failing(R"({"PrivacyPolicy": 1})");
+    EconomyGame failing(R"({"PrivacyPolicy": 1})");
     const Json refused = failing.Run(23, tap + "]", "--ads fail=1");
     for (const auto& b : refused["buttons"]) EXPECT_NE(b["path"], "Canvas/WinPanel/CoinsButton") << "pressable without an advert";
     EXPECT_EQ(refused["ads"]["shows"], 0);

@@ -17,19 +17,20 @@ namespace {
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
+using app_test::At;
 
 // A short regular level (food only); level 7 is neither a boss nor a gift level, so its win screen
 // offers plain continue.
-constexpr const char* kTrack = "eats_a,eats_a";
+constexpr const char* kMetaTrack = "eats_a,eats_a";
 
-struct Game {
+struct MetaGame {
     std::string dir = test::MakeTempDir("meta");
-    Game() { test::WriteFile(dir, "prefs.json", R"({"PrivacyPolicy": 1})"); }
+    MetaGame() { test::WriteFile(dir, "prefs.json", R"({"PrivacyPolicy": 1})"); }
 
     // One run of `seconds` with the pointer events `events` (a JSON array's inside); its snapshot.
     Json Run(double seconds, const std::string& events, const std::string& extra = "") {
         test::WriteFile(dir, "input.json", "[" + events + "]");
-        const auto r = app_test::Exec("--headless --seed 1 --seconds " + std::to_string(seconds) + " --segments " + kTrack +
+        const auto r = app_test::Exec("--headless --seed 1 --seconds " + std::to_string(seconds) + " --segments " + kMetaTrack +
                                       " " + extra + " --data-dir " + dir + " --input " + dir +
                                       "/input.json --state-out " + dir + "/s.json");
         EXPECT_EQ(r.code, 0) << r.output;
@@ -43,15 +44,6 @@ struct Game {
 };
 
 std::string Point(double x, double y) { return "\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y); }
-// The centre of a pressable button of a snapshot.
-std::string At(const Json& state, const std::string& path) {
-    for (const auto& b : state["buttons"])
-        if (b["path"] == path)
-            return Point(b["rect"][0].get<double>() + b["rect"][2].get<double>() / 2,
-                         b["rect"][1].get<double>() + b["rect"][3].get<double>() / 2);
-    ADD_FAILURE() << "no pressable " << path << " in " << state["buttons"].dump();
-    return Point(0, 0);
-}
 std::string Event(double t, const char* type, const std::string& at) {
     return R"(, {"t": )" + std::to_string(t) + R"(, "type": ")" + type + R"(", )" + at + "}";
 }
@@ -64,7 +56,7 @@ std::string Drag(double t, double dx, double dy, double seconds) {
 const Json& World(const Json& state) { return state["meta"]["world"]; }
 
 TEST(MetaRuns, AWinPaysForTheFirstBuildingWhichIsBuiltByWalkingAndSurvivesARestart) {
-    Game game;
+    MetaGame game;
     // Level 7 won with the finger held, then continue on the win screen.
     std::string script = R"({"t": 0.5, "type": "down", "x": 270, "y": 400}, {"t": 21.5, "type": "up", "x": 270, "y": 400})";
     const Json won = game.Run(22, script, "--level 7");
@@ -140,7 +132,7 @@ TEST(MetaRuns, AWinPaysForTheFirstBuildingWhichIsBuiltByWalkingAndSurvivesAResta
 // its next-location button opens the garden (now current, its record written), and the garden's
 // gate leaves the meta-game.
 TEST(MetaRuns, CompletingTheRoomOpensTheGardenWhoseGateLeaves) {
-    Game game;
+    MetaGame game;
     test::WriteFile(game.dir, "prefs.json", R"({"PrivacyPolicy": 1, "Level": 9, "SoftCurrency": 1000, "BuildTutorial": 4})");
     Json entries = Json::array();
     for (auto [level, id] : {std::pair{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {2, 2}})
@@ -193,7 +185,7 @@ TEST(MetaRuns, CompletingTheRoomOpensTheGardenWhoseGateLeaves) {
 TEST(MetaRuns, ADamagedRoomRecordIsSetAsideAndTheGardensIsKept) {
     const std::string garden = R"({"Id": "garden", "Data": [{"Level": 0, "EntityId": 0, "Cost": 0}, {"Level": 0, "EntityId": 2, "Cost": 0}], "cost": 0})";
     for (const char* bad : {R"({"Id": "room", "Data": [{"Level": 0, "Enti)", "\x7f\x01 not a record"}) {
-        Game game;
+        MetaGame game;
         test::WriteFile(game.dir, "prefs.json", R"({"PrivacyPolicy": 1, "Level": 6})");
         test::WriteFile(game.dir, "room.dat", bad);
         test::WriteFile(game.dir, "garden.dat", garden);

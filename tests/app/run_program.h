@@ -4,8 +4,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +61,18 @@ inline std::string Read(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The centre of a pressable button of a state snapshot, as `"x": .., "y": ..` for a pointer event.
+inline std::string At(const nlohmann::json& state, const std::string& path) {
+    for (const auto& b : state["buttons"])
+        if (b["path"] == path) {
+            const double x = b["rect"][0].get<double>() + b["rect"][2].get<double>() / 2;
+            const double y = b["rect"][1].get<double>() + b["rect"][3].get<double>() / 2;
+            return "\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y);
+        }
+    ADD_FAILURE() << "no pressable " << path << " in " << state["buttons"].dump();
+    return "\"x\": 0, \"y\": 0";
 }
 
 }  // namespace app_test

@@ -13,18 +13,18 @@
 namespace game {
 
 namespace {
-engine::FileStore Store() { return engine::FileStore(engine::DataFolder::Path()); }
+engine::FileStore DataFiles() { return engine::FileStore(engine::DataFolder::Path()); }
 }  // namespace
 
-std::optional<std::string> Serializer::LoadBytes(std::string_view name) { return Store().Load(name); }
+std::optional<std::string> Serializer::LoadBytes(std::string_view name) { return DataFiles().Load(name); }
 
-bool Serializer::SaveBytes(std::string_view name, const std::string& bytes) { return Store().Save(name, bytes); }
+bool Serializer::SaveBytes(std::string_view name, const std::string& bytes) { return DataFiles().Save(name, bytes); }
 
-bool Serializer::Delete(std::string_view name) { return Store().Delete(name); }
+bool Serializer::Delete(std::string_view name) { return DataFiles().Delete(name); }
 
-bool Serializer::IsFileExist(std::string_view name) { return Store().Exists(name); }
+bool Serializer::IsFileExist(std::string_view name) { return DataFiles().Exists(name); }
 
-std::string Serializer::PathOf(std::string_view name) { return Store().PathOf(name); }
+std::string Serializer::PathOf(std::string_view name) { return DataFiles().PathOf(name); }
 
 bool Serializer::Decode(std::string_view name, const std::string& bytes, const Reader& read, std::string& error) {
     engine::Json j;
@@ -43,7 +43,7 @@ bool Serializer::Decode(std::string_view name, const std::string& bytes, const R
 
 void Serializer::Discard(std::string_view name, const std::string& error) {
     std::string path = PathOf(name);
-    std::string aside = Store().MoveAside(name);
+    std::string aside = DataFiles().MoveAside(name);
     engine::Log::Error("save file " + path + " cannot be read (" + error + ")" +
                        (aside.empty() ? std::string() : "; kept as " + aside) + "; starting from a fresh record");
 }

@@ -22,7 +22,7 @@ std::vector<GameCommandReceiver::Received>& CommandLog() {
     return log;
 }
 
-const bool kStateSection = [] {
+const bool kCommandsSectionAdded = [] {
     engine::StateDump::AddSection("commands", [] {
         engine::Json list = engine::Json::array();
         for (const auto& r : CommandLog()) {

@@ -17,11 +17,11 @@ namespace {
 // The segment's root sits here: its entry trigger (at -7.6) is 6.4 ahead of her start.
 constexpr float kSegmentZ = 14;
 
-struct SegmentRun {
+struct DecoratedSegmentRun {
     test::HeroineScene scene;
     engine::Entity* segment = nullptr;
 
-    explicit SegmentRun(const char* path) {
+    explicit DecoratedSegmentRun(const char* path) {
         auto tpl = engine::Assets::LoadTemplate(path);
         EXPECT_TRUE(tpl) << path;
         segment = tpl ? engine::Instantiate(*tpl, {0, 0, kSegmentZ}, engine::Quat{1, 0, 0, 0}) : nullptr;
@@ -74,7 +74,7 @@ TEST(DecoratedSegments, EachEntryTriggerStartsItsMoversOnlyWhenSheRunsIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.segment);
-        SegmentRun run(c.segment);
+        DecoratedSegmentRun run(c.segment);
         auto* mover = run.Part(c.mover).GetEntity().GetComponent<game::SimpleTransformer>();
         ASSERT_TRUE(mover);
         const float trigger = kSegmentZ - 7.6f;
@@ -92,7 +92,7 @@ TEST(DecoratedSegments, EachEntryTriggerStartsItsMoversOnlyWhenSheRunsIn) {
 
 // The arm swings up as she comes and is up before she reaches it: it never stands in her way.
 TEST(DecoratedSegments, TheGatesBarrierArmIsUpBeforeSheReachesIt) {
-    SegmentRun run("segments/gate.json");
+    DecoratedSegmentRun run("segments/gate.json");
     engine::Transform& arm = run.Part("Barrier/Arm");
     EXPECT_NEAR(arm.LocalEulerAngles().z, 0, 1e-3f);
     const float armZ = arm.Position().z;
@@ -108,7 +108,7 @@ TEST(DecoratedSegments, TheGatesBarrierArmIsUpBeforeSheReachesIt) {
 TEST(DecoratedSegments, BannersUnrollAsSheArrives) {
     for (const char* path : {"segments/glass_a.json", "segments/glass_b.json", "segments/finish_connect.json"}) {
         SCOPED_TRACE(path);
-        SegmentRun run(path);
+        DecoratedSegmentRun run(path);
         const std::string banner = std::string(path) == "segments/finish_connect.json" ? "Banner" : "SmashArch/Banner";
         engine::Transform& roll = run.Part(banner + "/Roll");
         ASSERT_TRUE(run.RunTo(kSegmentZ - 8.2f));
@@ -123,7 +123,7 @@ TEST(DecoratedSegments, BannersUnrollAsSheArrives) {
 TEST(DecoratedSegments, TheFansTrolleyRollsToAndFroBesideTheRoad) {
     for (const char* path : {"segments/girl_ass.json", "segments/girl_arms.json"}) {
         SCOPED_TRACE(path);
-        SegmentRun run(path);
+        DecoratedSegmentRun run(path);
         engine::Transform& cart = run.Part("CheerCart/Cart");
         engine::Transform& rail = run.Part("CheerCart");
         ASSERT_TRUE(run.RunTo(kSegmentZ - 7.6f));
@@ -143,7 +143,7 @@ TEST(DecoratedSegments, TheFansTrolleyRollsToAndFroBesideTheRoad) {
 
 // The rival dancers beside the finish connector stand idle until she runs in, then dance.
 TEST(DecoratedSegments, TheDancersAtTheFinishConnectorDanceFromHerArrival) {
-    SegmentRun run("segments/finish_connect.json");
+    DecoratedSegmentRun run("segments/finish_connect.json");
     ASSERT_TRUE(run.RunTo(kSegmentZ - 8.2f));  // her front reaches the trigger a little before her centre
     for (const char* dancer : {"DancerLeft", "DancerRight"}) {
         EXPECT_EQ(run.Part(dancer).GetEntity().GetComponent<engine::Animator>()->CurrentStateName(), "Idle") << dancer;

@@ -17,11 +17,11 @@ namespace {
 
 constexpr float kFloor = 7.940776f;  // one floor step of the track builder
 
-struct SegmentRun {
+struct PlatformRun {
     test::HeroineScene scene;
     engine::Entity* segment = nullptr;
 
-    SegmentRun() {
+    PlatformRun() {
         // Only the segments' own roads: the platform must be what she stands on over the gap.
         scene.world->Destroy(scene.world->Find("Road"));
         scene.world.Frames(1);
@@ -46,7 +46,7 @@ struct SegmentRun {
 };
 
 TEST(MovingPlatformSegment, HerArrivalStartsTheMoversAndThePlatformCarriesHer) {
-    SegmentRun run;
+    PlatformRun run;
     run.scene.Spawn({0.6f, 0, 2});
     run.scene.StartRunning();
     auto* mover = run.In<game::SimpleTranslator>("PlatformMover");
