@@ -1,12 +1,14 @@
 #include "engine/render/font.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -126,21 +128,40 @@ std::optional<FontFile> SystemFont(const char* lang, std::u32string_view sample)
     return found;
 }
 
+// A font file mapped read-only: only the tables and glyphs used are paged in, and the pages stay the
+// system's (a Chinese font is megabytes, of which a few panels touch little).
 struct Face {
-    std::vector<unsigned char> data;
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
     stbtt_fontinfo info{};
     bool loaded = false;
     std::string path;
 
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face() { Unmap(); }
+
     bool Load(const FontFile& file) {
-        std::ifstream in(file.path, std::ios::binary);
-        if (!in) return false;
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (data.empty()) return false;
-        int offset = stbtt_GetFontOffsetForIndex(data.data(), file.index);
-        loaded = offset >= 0 && stbtt_InitFont(&info, data.data(), offset) != 0;
+        Unmap();
+        int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st{};
+        if (fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) data = static_cast<const unsigned char*>(p), size = std::size_t(st.st_size);
+        }
+        close(fd);
+        if (!data) return false;
+        int offset = stbtt_GetFontOffsetForIndex(data, file.index);
+        loaded = offset >= 0 && stbtt_InitFont(&info, data, offset) != 0;
         if (loaded) path = file.path;
+        else Unmap();
         return loaded;
+    }
+    void Unmap() {
+        if (data) munmap(const_cast<unsigned char*>(data), size);
+        data = nullptr, size = 0, loaded = false;
     }
     int GlyphIndex(char32_t cp) const { return loaded ? stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) : 0; }
     float Scale(float px) const { return stbtt_ScaleForMappingEmToPixels(&info, px); }
@@ -150,7 +171,11 @@ int RasterSize(float pixelSize) { return std::clamp(static_cast<int>(std::lround
 }  // namespace
 
 struct Font::Impl {
-    Face latin, chinese;
+    Face latin;
+    // Found and mapped when a character the Latin face lacks is first asked for: the fontconfig
+    // search costs milliseconds that text without Chinese never needs.
+    mutable Face chinese;
+    mutable bool chineseTried = false;
     OverlayTexture atlas;
     AtlasShelves shelves{FirstAtlasSize};
     std::uint64_t generation = 0;
@@ -164,11 +189,17 @@ struct Font::Impl {
             if (!system || !latin.Load(*system)) Log::Error(std::string("font: cannot read ") + ShippedLatin +
                                                             " nor find a sans-serif font, text is drawn as boxes");
         }
-        auto chineseFile = SystemFont("zh-cn", U"中文关卡胜利");
-        if (!(chineseFile && chinese.Load(*chineseFile)) && !chinese.Load({KnownChinese, 0}))
+        ClearAtlas(FirstAtlasSize);
+    }
+
+    const Face& Chinese() const {
+        if (chineseTried) return chinese;
+        chineseTried = true;
+        auto file = SystemFont("zh-cn", U"中文关卡胜利");
+        if (!(file && chinese.Load(*file)) && !chinese.Load({KnownChinese, 0}))
             Log::Error("font: no font with Chinese characters found (install one, e.g. fonts-droid-fallback), "
                        "Chinese text is drawn as boxes");
-        ClearAtlas(FirstAtlasSize);
+        return chinese;
     }
 
     void ClearAtlas(int size) {
@@ -183,11 +214,11 @@ struct Font::Impl {
 
     const Face* FaceFor(char32_t cp, int& index) const {
         if ((index = latin.GlyphIndex(cp)) != 0) return &latin;
-        if ((index = chinese.GlyphIndex(cp)) != 0) return &chinese;
+        if ((index = Chinese().GlyphIndex(cp)) != 0) return &chinese;
         return nullptr;
     }
 
-    const Face* Metrics() const { return latin.loaded ? &latin : chinese.loaded ? &chinese : nullptr; }
+    const Face* Metrics() const { return latin.loaded ? &latin : Chinese().loaded ? &chinese : nullptr; }
 
     // Copies an alpha bitmap into the atlas; false when it is full even after starting over.
     bool Store(const unsigned char* alpha, int w, int h, GlyphQuad& q) {
@@ -270,7 +301,7 @@ Font& Font::Default() {
 Font::Font() : impl_(new Impl) {}
 Font::~Font() { delete impl_; }
 
-bool Font::Loaded() const { return impl_->latin.loaded || impl_->chinese.loaded; }
+bool Font::Loaded() const { return impl_->Metrics() != nullptr; }
 const OverlayTexture& Font::Atlas() const { return impl_->atlas; }
 std::uint64_t Font::Generation() const { return impl_->generation; }
 
@@ -351,6 +382,6 @@ float Font::MeasureLine(std::u32string_view text, float pixelSize) {
 }
 
 std::string Font::LatinFile() const { return impl_->latin.path; }
-std::string Font::ChineseFile() const { return impl_->chinese.path; }
+std::string Font::ChineseFile() const { return impl_->Chinese().path; }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Text rasterisation shared by the interface and 3D text: the Latin font shipped under assets/fonts
 // (else the system's sans-serif) with the system's Chinese font as fallback (both found with
-// fontconfig), glyphs rendered on demand into one atlas, pairs kerned as the font says. A glyph
+// fontconfig, the fallback when a character the first lacks is first asked for), glyphs rendered on
+// demand into one atlas, pairs kerned as the font says. A glyph
 // neither font has is drawn as a replacement box.
 #include <cstdint>
 #include <string>
