@@ -51,7 +51,7 @@ void Fields::CheckUnknown(std::initializer_list<const char*> extra) {
     if (mode_ != Mode::Read || !source_->is_object()) return;
     for (auto it = source_->begin(); it != source_->end(); ++it) {
         const std::string& key = it.key();
-        bool known = std::find(consumed_.begin(), consumed_.end(), key) != consumed_.end();
+        bool known = std::any_of(consumed_.begin(), consumed_.end(), [&key](const char* n) { return key == n; });
         for (const char* e : extra) known = known || key == e;
         if (!known) {
             PathScope s(*ctx_, key);

@@ -119,7 +119,7 @@ private:
     ReadContext* ctx_ = nullptr;
     const Json* source_ = nullptr;
     Json* target_ = nullptr;
-    std::vector<std::string> consumed_;
+    std::vector<const char*> consumed_;  // field names are literals: no copy per declared field
 };
 
 const char* JsonTypeName(const Json& j);

@@ -29,6 +29,7 @@ struct EntityBuilder {
     ReadContext& ctx;
     int depth = 0;
     bool rootOnly = false;  // the root entity and its components only: no children, no references
+    bool checking = false;  // component checks follow, so remember where each component was written
 
     static void AttachChild(Entity& parent, std::unique_ptr<Entity> child) {
         child->transform_.parent_ = &parent.transform_;
@@ -116,7 +117,7 @@ struct EntityBuilder {
             PathScope s(ctx, "enabled");
             FieldCodec<bool>::Read(*en, c->enabled_, ctx);
         }
-        scope.touched.emplace_back(c, ctx.JsonPath());
+        if (checking) scope.touched.emplace_back(c, ctx.JsonPath());
         if (created) e.components_.push_back(std::move(created));
     }
 
@@ -206,7 +207,7 @@ struct EntityBuilder {
                 std::string error;
                 auto nested = Assets::LoadTemplate(path, &error);
                 if (!nested) ctx.Error("cannot load template \"" + path + "\": " + error);
-                else e = rootOnly ? BuildRootOnly(*nested, &error) : BuildTemplateTree(*nested, &error);
+                else e = rootOnly ? BuildRootOnly(*nested, &error) : Build(*nested, &error);
                 if (nested && !e) ctx.Error(error);
             }
         } else {
@@ -293,10 +294,17 @@ struct EntityBuilder {
         }
     }
 
+    // An instance's tree: validation's spare while it is there, else read from the document.
+    static std::unique_ptr<Entity> Build(const Template& t, std::string* error) {
+        if (t.spare_) return std::move(t.spare_);
+        return BuildTemplateTree(t, error);
+    }
+
     // `check`: run the component checks too (validation; instances of a validated template skip them).
     static std::unique_ptr<Entity> BuildTemplateTree(const Template& t, std::string* error, bool check = false) {
         ReadContext c(t.Path());
         EntityBuilder b{c};
+        b.checking = check;
         Scope scope;
         PathScope s(c, "root");
         auto e = b.BuildNode(t.Root(), scope);
@@ -342,7 +350,8 @@ std::shared_ptr<Template> Template::Create(const std::string& path, const Json& 
     t->path_ = path;
     t->root_ = std::make_shared<const Json>(*root);
     // Building once validates everything, nested templates and references included.
-    if (!EntityBuilder::BuildTemplateTree(*t, error, true)) return nullptr;
+    t->spare_ = EntityBuilder::BuildTemplateTree(*t, error, true);
+    if (!t->spare_) return nullptr;
     return t;
 }
 
@@ -353,9 +362,7 @@ const std::string& Template::RootName() const {
     return fallback;
 }
 
-std::unique_ptr<Entity> BuildTemplate(const Template& t, std::string* error) {
-    return EntityBuilder::BuildTemplateTree(t, error);
-}
+std::unique_ptr<Entity> BuildTemplate(const Template& t, std::string* error) { return EntityBuilder::Build(t, error); }
 
 std::unique_ptr<Entity> BuildTemplateRoot(const Template& t, std::string* error) {
     return EntityBuilder::BuildRootOnly(t, error);
@@ -419,6 +426,7 @@ bool BuildSceneEntities(Scene& scene, const Json& document, const std::string& p
     auto list = document.find("entities");
     std::vector<std::unique_ptr<Entity>> roots;
     EntityBuilder b{c};
+    b.checking = true;
     EntityBuilder::Scope scope;
     if (list == document.end() || !list->is_array()) {
         c.Error("a scene needs an \"entities\" array");

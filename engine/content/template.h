@@ -21,6 +21,7 @@
 namespace engine {
 
 class Entity;
+struct EntityBuilder;
 
 class Template {
 public:
@@ -32,8 +33,12 @@ public:
     const std::string& RootName() const;
 
 private:
+    friend struct EntityBuilder;
     std::string path_;
     std::shared_ptr<const Json> root_;  // shared, so that the header need not know the JSON type
+    // The tree that validation built, handed to the first build instead of reading it all again
+    // (a nested template's first use is the validation of the template around it).
+    mutable std::unique_ptr<Entity> spare_;
 };
 
 // Builds an entity tree from a template without placing it anywhere (no lifecycle calls yet).

@@ -122,6 +122,38 @@ TEST_F(ContentTest, TemplatesNestOverrideAndResolveReferencesBeforeAwake) {
     EXPECT_NEAR(leaf->GetTransform().LossyScale().x, 2, 1e-4f);
 }
 
+// The tree that validated a template is handed to its first build: every instance, that first one
+// and the nested use included, must still be a tree of its own with its references inside it.
+TEST_F(ContentTest, EveryInstanceIsATreeOfItsOwnTheFirstIncluded) {
+    auto tree = Assets::LoadTemplate("tree.json");
+    ASSERT_TRUE(tree);
+    Entity* first = Instantiate(*tree);
+    Entity* second = Instantiate(*tree);
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first, second);
+    first->GetComponent<Wiring>()->power = 99;
+    for (Entity* e : {first, second}) {
+        Entity* leaf = &e->GetTransform().Find("Branch/Leaf")->GetEntity();
+        auto* w = e->GetComponent<Wiring>();
+        EXPECT_EQ(w->peer.Get(), leaf->GetComponent<Wiring>()) << "a reference into its own tree";
+        EXPECT_EQ(w->target.Get(), &leaf->GetTransform().Find("Tip")->GetEntity());
+        EXPECT_EQ(leaf->GetComponent<Wiring>()->power, 7);
+        EXPECT_TRUE(w->awakeSawPeer);
+    }
+    EXPECT_EQ(second->GetComponent<Wiring>()->power, 1) << "instances share nothing";
+    // The nested template's first tree went into the tree above, patched there: its own instances
+    // have none of that.
+    auto leafTemplate = Assets::LoadTemplate("leaf.json");
+    ASSERT_TRUE(leafTemplate);
+    for (int i = 0; i < 2; ++i) {
+        Entity* leaf = Instantiate(*leafTemplate);
+        ASSERT_TRUE(leaf);
+        EXPECT_EQ(leaf->GetComponent<Wiring>()->power, 2);
+        EXPECT_TRUE(leaf->GetTransform().Find("Tip")->GetEntity().ActiveSelf());
+        EXPECT_EQ(leaf->GetTransform().Parent(), nullptr);
+    }
+}
+
 TEST_F(ContentTest, ANodeKeepsTwoComponentsOfOneTypeAndANestedRootMergesOnlyItsOwn) {
     test::WriteFile(dir, "pair.json", R"({"type": "Template", "root": {"name": "Pair",
         "components": [{"type": "Wiring", "power": 2}, {"type": "Wiring", "power": 3}],
